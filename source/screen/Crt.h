@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+// The simulated picture tube between the pixel canvas and the window.
+// Modes: 0 STRONG, 1 LIGHT, 2 OFF. Message thread only.
+class Crt
+{
+public:
+    // Brings the composite up to date with the canvas after a frame's replay.
+    // `dirty` is the canvas's changed region; returns true if the composite changed.
+    bool update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, int mode, int pixelScale);
+
+    // Draws the composite, then (in the CRT modes) the overlay, flicker and roll bar.
+    void paint (juce::Graphics& g, int width, int height, int mode, int pixelScale,
+                bool resizing, double nowSeconds, double bornAtSeconds);
+
+    // Forces the overlay to be rebuilt at the next paint.
+    void invalidateOverlay() { overlayKey.clear(); }
+
+    const juce::Image& compositeImage() const { return composite; }
+    const juce::Image& overlayImage() const { return overlay; }
+
+    // Bounding box, in canvas pixels, of what the last update changed.
+    juce::Rectangle<int> dirtyBounds() const { return changedBounds; }
+
+private:
+    void makeGlow (const juce::Image& canvasImage, int pixelScale, int mode);
+
+    juce::Image composite;
+    juce::Image overlay;
+    juce::String overlayKey;
+    std::vector<float> glowGrid, glowSwap;
+    std::vector<uint8_t> glowRows;
+    std::vector<int> glowColumnCell, glowColumnFraction;
+    int glowParity = 0;
+    juce::String compositeKey;
+    juce::RectangleList<int> glowDirty;
+    int lastCrt = -1;
+    juce::Rectangle<int> changedBounds;
+};
