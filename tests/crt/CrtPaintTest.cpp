@@ -59,13 +59,20 @@ TEST (CrtPaint, OffShowsTheCompositeScaledWithoutSmoothing)
     Crt crt;
     crt.update (canvas, {}, kOff, 1);
 
-    const auto painted = paintInto (crt, { 640, 400, kOff, 1 });
+    // The window is a little larger than the component: the rasteriser shades an image edge that
+    // falls exactly on the target's own edge.
+    juce::Image window (juce::Image::ARGB, 642, 402, true);
+    {
+        juce::Graphics g (window);
+        crt.paint (g, 640, 400, kOff, 1, false, 0.0, 0.0);
+    }
 
     int mismatches = 0;
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 640; ++x)
-            mismatches += pixel (painted, x, y) != pixel (canvas, x / 2, y / 2) ? 1 : 0;
+            mismatches += pixel (window, x, y) != pixel (canvas, x / 2, y / 2) ? 1 : 0;
     EXPECT_EQ (mismatches, 0);
+    EXPECT_EQ (pixel (window, 640, 0)[3], 0) << "nothing drawn outside the component";
     EXPECT_FALSE (crt.overlayImage().isValid());
 }
 
