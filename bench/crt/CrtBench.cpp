@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 namespace
 {
@@ -23,7 +23,8 @@ juce::Image noiseCanvas (int pixelScale)
 }
 
 // Arguments: mode (0 STRONG, 1 LIGHT, 2 OFF), pixel scale. Every frame declares the whole canvas
-// changed; the CRT modes rebuild the glow on every second frame, reported apart as counters.
+// changed; the CRT modes rebuild the glow on every second frame, reported apart as counters of
+// CPU time (the machine may be shared).
 void compositeWholeCanvas (benchmark::State& state)
 {
     const auto mode = (int) state.range (0);
@@ -38,9 +39,9 @@ void compositeWholeCanvas (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = std::clock();
         benchmark::DoNotOptimize (crt.update (canvas, everything, mode, scale));
-        seconds[frames++ & 1] += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        seconds[frames++ & 1] += (double) (std::clock() - start) / CLOCKS_PER_SEC;
     }
 
     if (mode != 2 && frames >= 2)
@@ -101,10 +102,12 @@ BENCHMARK (compositeIdle)
 
 BENCHMARK (paintWindow)
     ->ArgNames ({ "w", "h", "mode", "firstPaint" })
+    ->Args ({ 960, 600, 2, 0 })
     ->Args ({ 960, 600, 0, 1 })
     ->Args ({ 960, 600, 0, 0 })
     ->Args ({ 960, 600, 1, 1 })
     ->Args ({ 960, 600, 1, 0 })
+    ->Args ({ 1680, 1050, 2, 0 })
     ->Args ({ 1680, 1050, 0, 1 })
     ->Args ({ 1680, 1050, 0, 0 })
     ->Args ({ 1680, 1050, 1, 1 })

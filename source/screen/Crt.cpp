@@ -1,6 +1,7 @@
 #include "screen/Crt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -35,42 +36,83 @@ CellPosition cellPosition (int pixel, int pixelScale, double lastPosition)
     return { cell, (int) std::floor ((g - cell) * 256.0) };
 }
 
-// Contrast may push a channel past the ends; the glow then fills the headroom left above it.
-inline uint8_t gradeChannel (int channel, int luma, int glow, Grading grading)
+// Saturation and contrast depend only on a channel and its pixel's luma, so each mode keeps them
+// in a 64 KB table indexed by luma * 256 + channel. Contrast may push past the ends; the clamp
+// keeps black and white pure.
+using GradeTable = std::array<int8_t, 256 * 256>;
+
+const GradeTable& gradeTableFor (int mode)
 {
-    auto v = ((luma + (((channel - luma) * grading.saturation) >> 8) - 128) * grading.contrast) >> 8;
-    v = std::clamp (v, -128, 127);
-    return (uint8_t) std::min (v + (((127 - v) * glow) >> 8) + 128, 255);
+    static const auto tables = []
+    {
+        std::array<GradeTable, 2> built {};
+
+        for (int m = 0; m < 2; ++m)
+        {
+            const auto grading = gradingFor (m);
+
+            for (int luma = 0; luma < 256; ++luma)
+            {
+                for (int channel = 0; channel < 256; ++channel)
+                {
+                    const auto v = ((luma + (((channel - luma) * grading.saturation) >> 8) - 128) * grading.contrast) >> 8;
+                    built[(size_t) m][(size_t) (luma * 256 + channel)] = (int8_t) std::clamp (v, -128, 127);
+                }
+            }
+        }
+
+        return built;
+    }();
+
+    return tables[mode == 0 ? 0 : 1];
+}
+
+// The glow brightens a graded channel in proportion to the headroom left above it.
+inline uint8_t lightChannel (int graded, int glow)
+{
+    return (uint8_t) std::min (graded + (((127 - graded) * glow) >> 8) + 128, 255);
 }
 
 void gradeRectangle (const juce::Image::BitmapData& canvas, juce::Image::BitmapData& out,
                      juce::Rectangle<int> area, const std::vector<uint8_t>& glowRows,
-                     int pixelScale, Grading grading)
+                     std::vector<uint8_t>& glowLine, int pixelScale, const GradeTable& table)
 {
+    // Locals, because byte stores may alias anything the compiler would otherwise reload.
     const auto rowBytes = (size_t) canvas.width * 3;
+    const auto spanBytes = (size_t) area.getWidth() * 3;
+    const auto inStride = canvas.pixelStride;
+    const auto outStride = out.pixelStride;
+    const auto* grades = table.data();
+    glowLine.resize (spanBytes);
+    auto* line = glowLine.data();
 
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
+        // This row's glow, blended between the two nearest glow rows.
         const auto position = cellPosition (y, pixelScale, kGridH - 1.001);
         const auto* upper = glowRows.data() + (size_t) position.cell * rowBytes + (size_t) area.getX() * 3;
         const auto* lower = upper + rowBytes;
         const auto lowerWeight = position.fraction;
         const auto upperWeight = 256 - lowerWeight;
+
+        for (size_t i = 0; i < spanBytes; ++i)
+            line[i] = (uint8_t) ((upper[i] * upperWeight + lower[i] * lowerWeight) >> 8);
+
         const auto* in = canvas.getPixelPointer (area.getX(), y);
         auto* dest = out.getPixelPointer (area.getX(), y);
+        const auto* glow = line;
 
         for (int x = 0; x < area.getWidth(); ++x)
         {
             const int b = in[0], g = in[1], r = in[2];
-            const auto luma = (54 * r + 183 * g + 19 * b) >> 8;
-            dest[0] = gradeChannel (b, luma, (upper[2] * upperWeight + lower[2] * lowerWeight) >> 8, grading);
-            dest[1] = gradeChannel (g, luma, (upper[1] * upperWeight + lower[1] * lowerWeight) >> 8, grading);
-            dest[2] = gradeChannel (r, luma, (upper[0] * upperWeight + lower[0] * lowerWeight) >> 8, grading);
+            const auto* graded = grades + ((54 * r + 183 * g + 19 * b) >> 8) * 256;
+            dest[0] = lightChannel (graded[b], glow[2]);
+            dest[1] = lightChannel (graded[g], glow[1]);
+            dest[2] = lightChannel (graded[r], glow[0]);
             dest[3] = 255;
-            in += canvas.pixelStride;
-            dest += out.pixelStride;
-            upper += 3;
-            lower += 3;
+            in += inStride;
+            dest += outStride;
+            glow += 3;
         }
     }
 }
@@ -237,9 +279,9 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
     todo.consolidate();
     changedBounds = todo.getBounds();
 
-    const auto grading = gradingFor (mode);
+    const auto& table = gradeTableFor (mode);
     for (const auto& area : todo)
-        gradeRectangle (canvas, out, area, glowRows, pixelScale, grading);
+        gradeRectangle (canvas, out, area, glowRows, glowLine, pixelScale, table);
 
     return ! todo.isEmpty();
 }

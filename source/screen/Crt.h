@@ -34,7 +34,7 @@ private:
     juce::Image overlay;
     juce::String overlayKey;
     std::vector<float> glowGrid, glowSwap;
-    std::vector<uint8_t> glowRows;
+    std::vector<uint8_t> glowRows, glowLine;
     std::vector<int> glowColumnCell, glowColumnFraction;
     int glowParity = 0;
     juce::String compositeKey;
