@@ -166,20 +166,32 @@ juce::Image buildOverlay (int width, int height, int mode, int pixelScale)
         return std::floor (t / period) * period / 2 + std::max (std::fmod (t, period) - period / 2, 0.0);
     };
 
+    // The horizontal halves of the vignette and glare distances, once per column.
+    std::vector<double> columnVignette ((size_t) width), columnGlare ((size_t) width);
+    for (int x = 0; x < width; ++x)
+    {
+        const auto nx = (x + 0.5) / width;
+        columnVignette[(size_t) x] = juce::square ((nx - 0.5) / 1.2);
+        columnGlare[(size_t) x] = juce::square (nx - 0.24);
+    }
+
+    const auto stride = data.pixelStride;
+
     for (int y = 0; y < height; ++y)
     {
         const auto scanline = std::clamp (dark (y + 1) - dark (y), 0.0, 1.0) * scanlineStrength;
         const auto ny = (y + 0.5) / height;
+        const auto rowVignette = juce::square (ny - 0.5);
+        const auto rowGlare = juce::square (ny - 0.1);
         auto* pixel = data.getLinePointer (y);
 
-        for (int x = 0; x < width; ++x, pixel += data.pixelStride)
+        for (int x = 0; x < width; ++x, pixel += stride)
         {
-            const auto nx = (x + 0.5) / width;
             double rgb[3] = { 0.0, 0.0, 0.0 };
             rgb[x % 3] = stripe;
             auto alpha = scanline * (1.0 - stripe) + stripe;
 
-            const auto r2 = juce::square ((nx - 0.5) / 1.2) + juce::square (ny - 0.5);
+            const auto r2 = columnVignette[(size_t) x] + rowVignette;
 
             if (r2 > 0.3364)
             {
@@ -189,7 +201,7 @@ juce::Image buildOverlay (int width, int height, int mode, int pixelScale)
                 alpha = alpha * (1.0 - v) + v;
             }
 
-            const auto e2 = juce::square (nx - 0.24) + juce::square (ny - 0.1);
+            const auto e2 = columnGlare[(size_t) x] + rowGlare;
 
             if (e2 < 0.20106253)
             {
