@@ -125,6 +125,14 @@ void copyRectangle (const juce::Image::BitmapData& canvas, juce::Image::BitmapDa
         std::memcpy (out.getPixelPointer (area.getX(), y), canvas.getPixelPointer (area.getX(), y), bytes);
 }
 
+// The canvas's changed region, or all of it, kept inside the image.
+juce::RectangleList<int> areaToComposite (bool full, const juce::RectangleList<int>& dirty, juce::Rectangle<int> bounds)
+{
+    auto area = full ? juce::RectangleList<int> (bounds) : dirty;
+    area.clipTo (bounds);
+    return area;
+}
+
 uint8_t toByte (double v)
 {
     return (uint8_t) std::clamp ((int) (v * 255.0 + 0.5), 0, 255);
@@ -224,6 +232,7 @@ juce::Image buildOverlay (int width, int height, int mode, int pixelScale)
 
 bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, int mode, int pixelScale)
 {
+    jassert (pixelScale >= 1 && pixelScale <= 4);
     const auto bounds = canvasImage.getBounds();
     const auto sizeChanged = ! composite.isValid() || composite.getBounds() != bounds;
     auto full = mode != lastCrt || sizeChanged;
@@ -239,15 +248,13 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
     if (sizeChanged)
         composite = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false, juce::NativeImageType());
 
-    juce::RectangleList<int> todo;
     const juce::Image::BitmapData canvas (canvasImage, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out (composite, juce::Image::BitmapData::writeOnly);
 
     if (mode == 2)
     {
         compositeKey.clear();
-        todo = full ? juce::RectangleList<int> (bounds) : dirty;
-        todo.clipTo (bounds);
+        const auto todo = areaToComposite (full, dirty, bounds);
 
         for (const auto& area : todo)
             copyRectangle (canvas, out, area);
@@ -264,8 +271,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
         full = true;
     }
 
-    todo = full ? juce::RectangleList<int> (bounds) : dirty;
-    todo.clipTo (bounds);
+    auto todo = areaToComposite (full, dirty, bounds);
     glowDirty.add (todo);
 
     // The glow costs a pass over the whole grid, so it follows changes only every second frame.
@@ -407,6 +413,7 @@ void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, int mode)
 void Crt::paint (juce::Graphics& g, int width, int height, int mode, int pixelScale,
                  bool resizing, double nowSeconds, double bornAtSeconds)
 {
+    jassert (pixelScale >= 1 && pixelScale <= 4);
     // Images are drawn with the current fill's opacity, so make it whole first.
     g.setOpacity (1.0f);
 

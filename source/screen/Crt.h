@@ -22,6 +22,8 @@ public:
     void invalidateOverlay() { overlayKey.clear(); }
 
     const juce::Image& compositeImage() const { return composite; }
+
+    // The cached scanline layer at the window's physical size; empty until a CRT mode is painted.
     const juce::Image& overlayImage() const { return overlay; }
 
     // Bounding box, in canvas pixels, of what the last update changed.
@@ -33,10 +35,11 @@ private:
     juce::Image composite;
     juce::Image overlay;
     juce::String overlayKey;
-    std::vector<float> glowGrid, glowSwap;
-    std::vector<uint8_t> glowRows, glowLine;
-    std::vector<int> glowColumnCell, glowColumnFraction;
-    int glowParity = 0;
+    std::vector<float> glowGrid, glowSwap;               // 160 x 100 RGB cells, ping-pong
+    std::vector<uint8_t> glowRows;                       // 100 rows x image width x RGB
+    std::vector<uint8_t> glowLine;                       // one image row's glow, reused
+    std::vector<int> glowColumnCell, glowColumnFraction; // per image column
+    int glowParity = 0;                                  // the glow may follow changes when odd
     juce::String compositeKey;
     juce::RectangleList<int> glowDirty;
     int lastCrt = -1;

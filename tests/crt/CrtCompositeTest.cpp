@@ -37,6 +37,12 @@ TEST (CrtComposite, OffCopiesTheCanvasPixelForPixel)
     EXPECT_EQ (crt.dirtyBounds(), tile);
     EXPECT_EQ (differingPixels (crt.compositeImage(), canvas), 0);
 
+    const juce::Rectangle<int> overhanging (600, 380, 64, 64);
+    fill (canvas, overhanging, { 0, 255, 0 });
+    EXPECT_TRUE (crt.update (canvas, overhanging, kOff, 2));
+    EXPECT_EQ (crt.dirtyBounds(), overhanging.getIntersection (canvas.getBounds()));
+    EXPECT_EQ (differingPixels (crt.compositeImage(), canvas), 0);
+
     EXPECT_FALSE (crt.update (canvas, kNothing, kOff, 2));
     EXPECT_TRUE (crt.dirtyBounds().isEmpty());
 }
