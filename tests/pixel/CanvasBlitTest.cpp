@@ -78,7 +78,7 @@ TEST (CanvasBlit, SourceAlphaIsAMaskAndBlendAlphaMixes)
 }
 
 // A 32 x 32 buffer shown 1:1 at scale 2 covers a 2 x 2 block of 16-pixel tiles.
-struct SharedBlit : ::testing::Test
+struct CanvasSharedBlit : ::testing::Test
 {
     static constexpr int side = 32;
     const juce::Rectangle<int> dst { 64, 64, side, side };
@@ -94,7 +94,7 @@ struct SharedBlit : ::testing::Test
     px::Canvas canvas;
 };
 
-TEST_F (SharedBlit, SameIdReusesTheTilingWithoutReadingThePixels)
+TEST_F (CanvasSharedBlit, SameIdReusesTheTilingWithoutReadingThePixels)
 {
     blitFrame (canvas, 2, gradient(), 7, side, side, dst, 255);
     const auto firstTiles = canvas.blitSlots;
@@ -111,7 +111,7 @@ TEST_F (SharedBlit, SameIdReusesTheTilingWithoutReadingThePixels)
     EXPECT_EQ (hits, 1);
 }
 
-TEST_F (SharedBlit, ChangedPixelsRepaintOnlyTheirTiles)
+TEST_F (CanvasSharedBlit, ChangedPixelsRepaintOnlyTheirTiles)
 {
     // Source pixel (row 20, column 3) sits in the bottom-left tile on screen.
     const int changed = 20 * side + 3;
@@ -130,7 +130,7 @@ TEST_F (SharedBlit, ChangedPixelsRepaintOnlyTheirTiles)
     }
 }
 
-TEST_F (SharedBlit, TransparentTilesAndInvalidCallsRecordNothing)
+TEST_F (CanvasSharedBlit, TransparentTilesAndInvalidCallsRecordNothing)
 {
     const auto clear = rgba (side, std::vector<uint32_t> (side * side, 0xffffff7f));
     canvas.begin (2);
