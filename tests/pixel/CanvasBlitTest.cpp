@@ -55,6 +55,22 @@ TEST (CanvasBlit, NearestNeighbourScalingTopRowFirstOnScreen)
     EXPECT_EQ (pixel (canvas.img, 10, 23), background);
 }
 
+TEST (CanvasBlit, PartlyOffTheImageShowsTheRightSourcePixels)
+{
+    // 2 x 2 source doubled into 4 x 4 at (-2, -2): only the bottom-right source pixel shows.
+    const auto buffer = rgba (2, { 0x110000ff, 0x220000ff,
+                                   0x330000ff, 0x440000ff });
+    px::Canvas canvas;
+    blitFrame (canvas, 1, buffer, 9, 2, 2, { -2, -2, 4, 4 }, 255);
+
+    ASSERT_EQ (canvas.cmds.size(), 2u);
+    const auto& tile = canvas.cmds.back();
+    EXPECT_EQ (juce::Rectangle<int>::leftTopRightBottom (tile.x0, tile.y0, tile.x1, tile.y1), juce::Rectangle<int> (0, 0, 2, 2));
+    for (const auto& [x, y] : { std::pair { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } })
+        EXPECT_EQ (pixel (canvas.img, x, y), 0xff440000u) << x << "," << y;
+    EXPECT_EQ (pixel (canvas.img, 2, 0), background);
+}
+
 TEST (CanvasBlit, SourceAlphaIsAMaskAndBlendAlphaMixes)
 {
     const auto buffer = rgba (4, { 0xff000080, 0xff00007f, 0x80ff00ff, 0x00ffff00 });
