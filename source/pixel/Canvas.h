@@ -73,8 +73,11 @@ public:
     juce::RectangleList<int> end();
     void replay (const juce::RectangleList<int>& dirty);
 
-    // Drawing in logical pixels of the 320 x 200 screen.
+    // A rectangle in logical pixels of the 320 x 200 screen; colours are unpremultiplied ARGB.
     void rect (float x, float y, float w, float h, uint32_t colour);
+
+    // An RGBA buffer, rows stored bottom first, scaled into a device rectangle. A non-zero
+    // id names the buffer's content, so a repeated call reuses its tiling without hashing.
     void blitShared (const std::shared_ptr<std::vector<uint8_t>>& pixels, uint64_t id,
                      int srcW, int srcH, int x, int y, int w, int h, uint8_t alpha);
 
