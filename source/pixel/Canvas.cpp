@@ -1,0 +1,168 @@
+#include "pixel/Canvas.h"
+
+#include "pixel/Signature.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+namespace px
+{
+
+namespace
+{
+    bool environmentAsksForFullFrames()
+    {
+        const char* value = std::getenv ("QL_NO_INCR");
+        return value != nullptr && *value != 0;
+    }
+
+    bool sortsBefore (const Canvas::Sig& a, const Canvas::Sig& b)
+    {
+        return std::tie (a.sig, a.x, a.y) < std::tie (b.sig, b.x, b.y);
+    }
+} // namespace
+
+bool Canvas::noIncr = environmentAsksForFullFrames();
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+void Canvas::begin (int pixelScale)
+{
+    scale = pixelScale;
+    const int width = logicalWidth * scale;
+    const int height = logicalHeight * scale;
+
+    if (! img.isValid() || img.getWidth() != width || img.getHeight() != height)
+    {
+        // Not cleared: the first command of every frame covers the whole image.
+        img = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+        full = true;
+    }
+
+    clip = img.getBounds();
+    cmds.clear();
+}
+
+Canvas::Cmd& Canvas::add (Cmd::Type type, int x0, int y0, int x1, int y1, uint32_t colour)
+{
+    auto& c = cmds.emplace_back();
+    c.type = type;
+    c.x0 = x0;
+    c.y0 = y0;
+    c.x1 = x1;
+    c.y1 = y1;
+    c.colour = colour;
+    return c;
+}
+
+void Canvas::rect (float x, float y, float w, float h, uint32_t colour)
+{
+    if ((colour >> 24) == 0)
+        return;
+
+    const auto device = [this] (float v) { return std::floor (v * static_cast<float> (scale) + 0.5); };
+    const double x0 = std::max (0.0, device (x));
+    const double y0 = std::max (0.0, device (y));
+    const double x1 = std::min (static_cast<double> (img.getWidth()), device (x + w));
+    const double y1 = std::min (static_cast<double> (img.getHeight()), device (y + h));
+
+    if (! (x0 < x1 && y0 < y1))
+        return;
+
+    auto& c = add (Cmd::Rect, static_cast<int> (x0), static_cast<int> (y0), static_cast<int> (x1), static_cast<int> (y1), colour);
+    Fnv f;
+    f.mix (1);
+    f.mix (c.x0);
+    f.mix (c.y0);
+    f.mix (c.x1);
+    f.mix (c.y1);
+    f.mix (colour);
+    c.sig = f.h;
+}
+
+void Canvas::markDirty (const Sig& s, int tile, int cols)
+{
+    const auto area = juce::Rectangle<int> (s.x, s.y, s.w, s.h).getIntersection (img.getBounds());
+    if (area.isEmpty())
+        return;
+
+    const int lastCol = (area.getRight() - 1) / tile;
+    const int lastRow = (area.getBottom() - 1) / tile;
+    for (int r = area.getY() / tile; r <= lastRow; ++r)
+        std::fill (dirtyTiles.begin() + r * cols + area.getX() / tile, dirtyTiles.begin() + r * cols + lastCol + 1, uint8_t { 1 });
+}
+
+juce::RectangleList<int> Canvas::end()
+{
+    curSigs.clear();
+    for (const auto& c : cmds)
+        curSigs.push_back ({ c.sig, c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0 });
+    std::sort (curSigs.begin(), curSigs.end(), sortsBefore);
+
+    juce::RectangleList<int> dirty;
+    const int width = img.getWidth();
+    const int height = img.getHeight();
+
+    if (full || noIncr)
+    {
+        dirty.add (img.getBounds());
+    }
+    else
+    {
+        const int tile = tileLogical * scale;
+        const int cols = (width + tile - 1) / tile;
+        const int rows = (height + tile - 1) / tile;
+        dirtyTiles.assign (static_cast<size_t> (rows * cols), 0);
+
+        size_t i = 0, j = 0;
+        while (i < prevSigs.size() || j < curSigs.size())
+        {
+            if (j == curSigs.size() || (i < prevSigs.size() && sortsBefore (prevSigs[i], curSigs[j])))
+            {
+                markDirty (prevSigs[i++], tile, cols);
+            }
+            else if (i == prevSigs.size() || sortsBefore (curSigs[j], prevSigs[i]))
+            {
+                markDirty (curSigs[j++], tile, cols);
+            }
+            else
+            {
+                if (prevSigs[i].w != curSigs[j].w || prevSigs[i].h != curSigs[j].h)
+                {
+                    markDirty (prevSigs[i], tile, cols);
+                    markDirty (curSigs[j], tile, cols);
+                }
+                ++i;
+                ++j;
+            }
+        }
+
+        for (int r = 0; r < rows; ++r)
+        {
+            const auto* row = dirtyTiles.data() + r * cols;
+            for (int c = 0; c < cols;)
+            {
+                if (row[c] == 0)
+                {
+                    ++c;
+                    continue;
+                }
+                const int first = c;
+                while (c < cols && row[c] != 0)
+                    ++c;
+                const int top = r * tile;
+                dirty.add (juce::Rectangle<int>::leftTopRightBottom (first * tile, top, std::min (width, c * tile), std::min (height, top + tile)));
+            }
+        }
+        dirty.consolidate();
+    }
+
+    full = false;
+    std::swap (prevSigs, curSigs);
+    return dirty;
+}
+
+} // namespace px

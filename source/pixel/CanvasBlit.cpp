@@ -1,0 +1,114 @@
+#include "pixel/Canvas.h"
+
+#include "pixel/Signature.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace px
+{
+
+namespace
+{
+    // Identifies one blitShared call: same content id, geometry, blend and image.
+    uint64_t callKey (std::initializer_list<int64_t> values)
+    {
+        uint64_t h = 0;
+        for (const auto v : values)
+            h = splitMixFinal (h + static_cast<uint64_t> (v) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
+        return h | 1;
+    }
+
+    struct Geometry
+    {
+        int64_t x, y, w, h, srcW, srcH;
+    };
+
+    // Signature of the source pixels one tile shows; false if none of them would be drawn.
+    bool tileSignature (const uint8_t* pixels, const Geometry& g, const Canvas::Tile& t, uint8_t alpha, uint64_t& sig)
+    {
+        const int64_t firstRow = (t.y0 - g.y) * g.srcH / g.h;
+        const int64_t endRow = std::min (g.srcH, (t.y1 - 1 - g.y) * g.srcH / g.h + 1);
+        const int64_t firstCol = (t.x0 - g.x) * g.srcW / g.w;
+        const int64_t endCol = std::min (g.srcW, (t.x1 - 1 - g.x) * g.srcW / g.w + 1);
+
+        Fnv f;
+        f.mix (3);
+        f.mix (t.x0);
+        f.mix (t.y0);
+        f.mix (g.srcW + g.w * 131);
+        f.mix (g.x * 65537 + g.y + g.h * 7919);
+
+        bool any = false;
+        for (int64_t i = firstRow; i < endRow; ++i)
+        {
+            const uint8_t* row = pixels + (g.srcH - 1 - i) * g.srcW * 4;
+            for (int64_t j = firstCol; j < endCol; ++j)
+            {
+                const uint8_t* p = row + j * 4;
+                if (p[3] < 128)
+                    continue;
+                const uint64_t value = uint64_t { p[0] } | (uint64_t { p[1] } << 8) | (uint64_t { p[2] } << 16) | (uint64_t { p[3] } << 24);
+                f.mix ((value << 20) | static_cast<uint64_t> (i * 4096 + (j - firstCol)));
+                any = true;
+            }
+        }
+
+        sig = (alpha ^ f.h) * Fnv::prime;
+        return any;
+    }
+} // namespace
+
+void Canvas::blitShared (const std::shared_ptr<std::vector<uint8_t>>& pixels, uint64_t id,
+                         int srcW, int srcH, int x, int y, int w, int h, uint8_t alpha)
+{
+    if (h <= 0 || w <= 0 || srcH < 1 || srcW < 1 || pixels == nullptr || ! img.isValid()
+        || pixels->size() < static_cast<size_t> (srcW) * static_cast<size_t> (srcH) * 4)
+        return;
+
+    const int width = img.getWidth(), height = img.getHeight();
+    const int cx0 = std::max (x, 0), cy0 = std::max (y, 0);
+    const int cx1 = static_cast<int> (std::min<int64_t> (int64_t { x } + w, width));
+    const int cy1 = static_cast<int> (std::min<int64_t> (int64_t { y } + h, height));
+    if (cx0 >= cx1 || cy0 >= cy1)
+        return;
+
+    const int64_t now = ++blitClock;
+    const uint64_t key = id != 0 ? callKey ({ static_cast<int64_t> (id), x, y, w, h, srcW, srcH, alpha, width, height, scale }) : 0;
+
+    auto slot = std::find_if (blitSlots.begin(), blitSlots.end(), [key] (const BlitSlot& s) { return key != 0 && s.key == key; });
+    if (slot != blitSlots.end())
+    {
+        slot->lastUse = now;
+    }
+    else
+    {
+        // Uncached calls leave their slot at key 0 and lastUse 0: never hit, first to go.
+        slot = std::min_element (blitSlots.begin(), blitSlots.end(), [] (const BlitSlot& a, const BlitSlot& b) { return a.lastUse < b.lastUse; });
+        slot->key = key;
+        slot->lastUse = key != 0 ? now : 0;
+        slot->tiles.clear();
+
+        const Geometry g { x, y, w, h, srcW, srcH };
+        const int tile = tileLogical * scale;
+        for (int ty0 = cy0; ty0 < cy1; ty0 += tile)
+        {
+            for (int tx0 = cx0; tx0 < cx1; tx0 += tile)
+            {
+                Tile t { tx0, ty0, std::min (tx0 + tile, cx1), std::min (ty0 + tile, cy1), 0 };
+                if (tileSignature (pixels->data(), g, t, alpha, t.sig))
+                    slot->tiles.push_back (t);
+            }
+        }
+    }
+
+    for (const auto& t : slot->tiles)
+    {
+        auto& c = add (Cmd::Blit, t.x0, t.y0, t.x1, t.y1, alpha);
+        c.sig = t.sig;
+        c.pixels = pixels;
+        c.args = { x, y, w, h, srcW, srcH };
+    }
+}
+
+} // namespace px

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace px
+{
+
+// Writes the image as a PNG file, replacing any old file; false if it could not be written.
+bool writePng (const juce::Image& image, const juce::File& file);
+
+} // namespace px
