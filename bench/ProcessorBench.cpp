@@ -1,9 +1,0 @@
-#include "PluginProcessor.h"
-#include <benchmark/benchmark.h>
-
-static void processorConstruction (benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize (std::make_unique<QuillowProcessor>());
-}
-BENCHMARK (processorConstruction);

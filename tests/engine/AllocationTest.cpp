@@ -1,0 +1,82 @@
+#include "EngineHarness.h"
+#include "MallocCounter.h"
+#include "dsp/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace engine_test;
+
+TEST (AudioThread, AllocatesNothingAcrossParameterModeAndBypassChanges)
+{
+    QuillowProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    auto signal = noise (11);
+    int position = 0;
+    long allocations = 0;
+
+    auto processOneBlock = [&] (bool hostBypass)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto [l, r] = signal (position++);
+            buffer.setSample (0, i, l);
+            buffer.setSample (1, i, r);
+        }
+
+        const qdtest::AllocationScope news;
+        const CountingMallocs mallocs;
+        if (hostBypass)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+        allocations += news.count() + mallocs.count();
+    };
+
+    // Parameter writes happen on the message thread, outside the count.
+    const struct
+    {
+        const char* id;
+        float value;
+        bool hostBypass;
+    } steps[] = {
+        { paramId::wide, 1.0f, false },     { paramId::wideMode, 0.0f, false }, { paramId::monoSafe, 0.0f, false },
+        { paramId::wideMode, 1.0f, false }, { paramId::chorusType, 2.0f, false }, { paramId::wideMode, 2.0f, false },
+        { paramId::tilt, -0.6f, false },    { paramId::monoBass, 0.0f, false }, { paramId::monoBass, 1800.0f, false },
+        { paramId::monoBass, 19800.0f, false }, { paramId::wideMode, 4.0f, false }, { paramId::haasSide, 1.0f, false },
+        { paramId::wideSafe, 0.0f, false }, { paramId::mix, 0.4f, true },     { paramId::out, -8.0f, true },
+        { paramId::wide, 0.0f, false },     { paramId::wideMode, 3.0f, false }, { paramId::wide, 0.7f, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        setParam (processor, step.id, step.value);
+        for (int block = 0; block < 4; ++block)
+            processOneBlock (step.hostBypass);
+    }
+
+    processor.reset();
+    processOneBlock (true);
+    processOneBlock (false);
+
+    signal = [] (int n) { return std::pair { n == 17 ? std::numeric_limits<float>::quiet_NaN() : 0.1f, 0.0f }; };
+    position = 0;
+    processOneBlock (false);
+
+    EXPECT_EQ (allocations, 0);
+}
+
+TEST (AudioThread, AllocationCountersSeeAllocations)
+{
+    const qdtest::AllocationScope news;
+    const CountingMallocs mallocs;
+    juce::AudioBuffer<float> buffer (2, 64); // malloc underneath
+    std::vector<float> samples (100);        // operator new
+    EXPECT_NE ((const void*) buffer.getReadPointer (0), (const void*) samples.data());
+    EXPECT_GE (news.count(), 1);
+    EXPECT_GE (mallocs.count(), 2);
+}

@@ -1,0 +1,110 @@
+#include "EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine_test;
+
+namespace
+{
+// Width 0 with the low cut off passes the input through, so the meters see
+// exactly the material fed in.
+void passThroughSettings (QuillowProcessor& processor)
+{
+    setParam (processor, paramId::wide, 0.0f);
+    setParam (processor, paramId::monoBass, 0.0f);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+Signal stereoOf (float leftGain, float rightGain)
+{
+    return [source = sine (220.0f, 0.5f), leftGain, rightGain] (int n)
+    {
+        const float x = source (n).first;
+        return std::pair { leftGain * x, rightGain * x };
+    };
+}
+} // namespace
+
+TEST (Meters, CorrelationFollowsTheOutput)
+{
+    const struct
+    {
+        const char* name;
+        float leftGain, rightGain;
+        float low, high;
+    } cases[] = {
+        { "identical", 1.0f, 1.0f, 0.99f, 1.0001f },
+        { "opposite", 1.0f, -1.0f, -1.0001f, -0.99f },
+        { "right silent", 1.0f, 0.0f, 1.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuillowProcessor processor;
+        passThroughSettings (processor);
+        Player (processor, stereoOf (c.leftGain, c.rightGain)).play ((int) sampleRate);
+
+        const float correlation = processor.outputCorrelation.load();
+        EXPECT_GE (correlation, c.low) << c.name;
+        EXPECT_LE (correlation, c.high) << c.name;
+    }
+}
+
+TEST (Meters, CorrelationHoldsThroughSilenceUntilTooLittleIsLeft)
+{
+    QuillowProcessor processor;
+    passThroughSettings (processor);
+    Player (processor, stereoOf (1.0f, -1.0f)).play ((int) sampleRate);
+
+    Player silence (processor, [] (int) { return std::pair { 0.0f, 0.0f }; });
+    silence.play ((int) (0.5 * sampleRate));
+    EXPECT_LT (processor.outputCorrelation.load(), -0.99f);
+    EXPECT_EQ (processor.outputPeak.load(), 0.0f);
+
+    silence.play ((int) (4.0 * sampleRate));
+    EXPECT_EQ (processor.outputCorrelation.load(), 1.0f);
+}
+
+TEST (Meters, PeakIsTheLargestSampleOfTheLastBlock)
+{
+    QuillowProcessor processor;
+    passThroughSettings (processor);
+    Player player (processor, noise (8));
+
+    const auto out = player.play (blockSize).second;
+    EXPECT_EQ (processor.outputPeak.load(), peakOf (out));
+
+    player.play (4 * blockSize, true); // fades out, then passes through
+    EXPECT_EQ (processor.outputPeak.load(), 0.0f) << "bypassed blocks show no level";
+}
+
+TEST (Meters, ReadingsGoStaleWhenTheHostStopsCalling)
+{
+    QuillowProcessor processor;
+    passThroughSettings (processor);
+    Player (processor, stereoOf (1.0f, 0.5f)).play (blockSize);
+
+    const auto last = processor.lastBlockMs.load();
+    EXPECT_NE (last, 0u);
+
+    const auto fresh = processor.readMeters (last + QuillowProcessor::metersStaleAfterMs);
+    EXPECT_GT (fresh.peak, 0.1f);
+
+    const auto stale = processor.readMeters (last + QuillowProcessor::metersStaleAfterMs + 1);
+    EXPECT_EQ (stale.peak, 0.0f);
+    EXPECT_EQ (stale.correlation, 1.0f);
+
+    processor.lastBlockMs.store (0xffffff00u); // the counter wraps around
+    EXPECT_GT (processor.readMeters (0x10u).peak, 0.1f);
+}
+
+TEST (Meters, ResetAndReleaseClearTheReadings)
+{
+    QuillowProcessor processor;
+    passThroughSettings (processor);
+    Player (processor, stereoOf (1.0f, -1.0f)).play ((int) sampleRate);
+
+    processor.releaseResources();
+    EXPECT_EQ (processor.outputPeak.load(), 0.0f);
+    EXPECT_EQ (processor.outputCorrelation.load(), 1.0f);
+}

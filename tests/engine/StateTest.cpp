@@ -1,0 +1,209 @@
+#include "EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace engine_test;
+
+namespace
+{
+juce::MemoryBlock save (QuillowProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (QuillowProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock blockOf (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::String savedUi (QuillowProcessor& processor, const char* key)
+{
+    const auto xml = xmlOf (save (processor));
+    const auto* ui = xml->getChildByName ("UI");
+    return ui == nullptr ? juce::String ("<no UI>") : ui->getStringAttribute (key, "<missing>");
+}
+
+constexpr float kNonDefaults[] = { 0.8f, 4.0f, 1200.0f, 2.0f, 0.0f, 0.0f, -0.3f, 0.6f, -6.5f, 1.0f };
+
+void setNonDefaults (QuillowProcessor& processor)
+{
+    for (int i = 0; i < 10; ++i)
+        setParam (processor, paramId::all[i], kNonDefaults[i]);
+}
+
+struct ChangeCounter final : juce::AudioProcessorListener
+{
+    int nonParameterChanges = 0;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        nonParameterChanges += details.nonParameterStateChanged ? 1 : 0;
+    }
+};
+} // namespace
+
+TEST (State, RoundTripsParametersAndUiProperties)
+{
+    QuillowProcessor source;
+    setNonDefaults (source);
+    source.uiTree.setProperty ("w", 1200, nullptr);
+    source.uiTree.setProperty ("preset", "Wide Vocals", nullptr);
+    source.uiTree.setProperty ("help", true, nullptr);
+
+    const auto block = save (source);
+
+    // The framework's binary XML: magic, text length, one-line text, a zero byte.
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Quillow");
+    EXPECT_EQ (xml->getNumChildElements(), 11);
+    EXPECT_EQ (xml->getChildElement (10)->getTagName(), "UI");
+
+    QuillowProcessor target;
+    target.uiTree.setProperty ("slotA", "stale", nullptr);
+    restore (target, block);
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR (getParam (target, paramId::all[i]), kNonDefaults[i], 1e-3f * std::max (1.0f, std::abs (kNonDefaults[i])))
+            << paramId::all[i];
+    EXPECT_EQ ((int) target.uiTree["w"], 1200);
+    EXPECT_EQ (target.uiTree["preset"].toString(), "Wide Vocals");
+    EXPECT_TRUE ((bool) target.uiTree["help"]);
+    EXPECT_FALSE (target.uiTree.hasProperty ("slotA")) << "the restored project has no slotA";
+}
+
+TEST (State, ForeignOrBrokenBlocksChangeNothing)
+{
+    const auto valid = blockOf ("<Quillow><PARAM id=\"wide\" value=\"0.1\"/><UI preset=\"Other\"/></Quillow>");
+    juce::MemoryBlock zeroLength (valid);
+    static_cast<juce::uint32*> (zeroLength.getData())[1] = 0;
+    juce::MemoryBlock badMagic (valid);
+    static_cast<char*> (badMagic.getData())[0] = 'X';
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    } cases[] = {
+        { "another plug-in", blockOf ("<OtherPlugin><PARAM id=\"wide\" value=\"0.1\"/><UI preset=\"Other\"/></OtherPlugin>") },
+        { "not XML", juce::MemoryBlock ("VC2!\x05\0\0\0<<<<<\0", 14) },
+        { "too short", juce::MemoryBlock (valid.getData(), 8) },
+        { "zero text length", zeroLength },
+        { "wrong magic", badMagic },
+        { "empty", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuillowProcessor processor;
+        setParam (processor, paramId::wide, 0.8f);
+        processor.uiTree.setProperty ("preset", "Mine", nullptr);
+
+        restore (processor, c.block);
+        EXPECT_NEAR (getParam (processor, paramId::wide), 0.8f, 1e-6f) << c.name;
+        EXPECT_EQ (processor.uiTree["preset"].toString(), "Mine") << c.name;
+        EXPECT_EQ (savedUi (processor, "preset"), "Mine") << c.name;
+    }
+}
+
+TEST (State, MissingOrNonFiniteValuesBecomeDefaults)
+{
+    for (const char* broken : { "nan", "inf", "-inf", "1e999" })
+    {
+        QuillowProcessor processor;
+        setNonDefaults (processor);
+
+        restore (processor, blockOf (juce::String ("<Quillow><PARAM id=\"mix\" value=\"") + broken
+                                     + "\"/><PARAM id=\"wide\" value=\"0.25\"/><PARAM id=\"ghost\" value=\"nan\"/></Quillow>"));
+
+        EXPECT_FLOAT_EQ (getParam (processor, paramId::mix), 1.0f) << broken;
+        EXPECT_FLOAT_EQ (getParam (processor, paramId::wide), 0.25f) << broken;
+        EXPECT_FLOAT_EQ (getParam (processor, paramId::tilt), 0.0f) << "missing, so default";
+        EXPECT_FLOAT_EQ (getParam (processor, paramId::wideMode), 3.0f);
+        EXPECT_NEAR (getParam (processor, paramId::monoBass), 250.0f, 0.01f);
+        EXPECT_FLOAT_EQ (getParam (processor, paramId::out), 0.0f);
+
+        const auto xml = xmlOf (save (processor));
+        for (const char* id : paramId::all)
+        {
+            const auto* param = xml->getChildByAttribute ("id", id);
+            ASSERT_NE (param, nullptr) << id;
+            EXPECT_TRUE (std::isfinite (param->getDoubleAttribute ("value"))) << id;
+        }
+    }
+}
+
+TEST (State, StateWithoutUiLeavesUiAlone)
+{
+    QuillowProcessor processor;
+    processor.uiTree.setProperty ("preset", "Mine", nullptr);
+    restore (processor, blockOf ("<Quillow><PARAM id=\"wide\" value=\"0.3\"/></Quillow>"));
+    EXPECT_EQ (processor.uiTree["preset"].toString(), "Mine");
+    EXPECT_FLOAT_EQ (getParam (processor, paramId::wide), 0.3f);
+}
+
+TEST (State, SaveRightAfterAnOffThreadRestoreKeepsTheRestoredUi)
+{
+    QuillowProcessor processor;
+    processor.uiTree.setProperty ("preset", "Old", nullptr);
+    processor.uiTree.setProperty ("w", 900, nullptr);
+
+    const auto block = blockOf ("<Quillow><PARAM id=\"wide\" value=\"0.7\"/><UI w=\"1300\" preset=\"New\"/></Quillow>");
+    std::thread host ([&] { restore (processor, block); });
+    host.join();
+
+    // The message thread has not run yet: the tree still holds the old values,
+    // but a save already carries the restored ones.
+    EXPECT_EQ (processor.uiTree["preset"].toString(), "Old");
+    EXPECT_EQ (savedUi (processor, "preset"), "New");
+    EXPECT_EQ (savedUi (processor, "w"), "1300");
+    EXPECT_FLOAT_EQ (getParam (processor, paramId::wide), 0.7f);
+
+    processor.handleAsyncUpdate(); // what the message loop does next
+    EXPECT_EQ (processor.uiTree["preset"].toString(), "New");
+    EXPECT_EQ ((int) processor.uiTree["w"], 1300);
+    EXPECT_EQ (savedUi (processor, "preset"), "New");
+}
+
+TEST (State, OnlyUserChangesOfUiPropertiesMarkTheProjectModified)
+{
+    QuillowProcessor processor;
+    ChangeCounter counter;
+    processor.addListener (&counter);
+
+    processor.uiTree.setProperty ("w", 1100, nullptr);
+    EXPECT_EQ (counter.nonParameterChanges, 0) << "resizing the editor";
+    EXPECT_EQ (savedUi (processor, "w"), "1100") << "but the width is still saved";
+
+    restore (processor, blockOf ("<Quillow><UI w=\"800\" preset=\"Restored\"/></Quillow>"));
+    EXPECT_EQ (processor.uiTree["preset"].toString(), "Restored");
+    EXPECT_EQ (counter.nonParameterChanges, 0) << "a restore";
+
+    processor.uiTree.setProperty ("preset", "Picked", nullptr);
+    EXPECT_EQ (counter.nonParameterChanges, 1) << "choosing a preset";
+    EXPECT_EQ (savedUi (processor, "preset"), "Picked");
+
+    processor.removeListener (&counter);
+}
