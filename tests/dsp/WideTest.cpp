@@ -313,9 +313,9 @@ TEST (Wide, HaasIsATrueDelayWithMonoSafeOff)
             const auto& keptOut = left ? out.r : out.l;
             for (std::size_t i = 0; i < in.size(); ++i)
             {
-                ASSERT_NEAR (keptOut[i], keptIn[i], 2e-6f) << "sr " << sr << " left " << left << " at " << i;
+                ASSERT_NEAR (keptOut[i], keptIn[i], 1e-6f) << "sr " << sr << " left " << left << " at " << i;
                 const float expected = i >= delay ? delayedIn[i - delay] : 0.0f;
-                ASSERT_NEAR (delayedOut[i], expected, 2e-5f) << "sr " << sr << " left " << left << " at " << i;
+                ASSERT_NEAR (delayedOut[i], expected, 1e-6f) << "sr " << sr << " left " << left << " at " << i;
             }
         }
 }
