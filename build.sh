@@ -32,7 +32,7 @@ case "${1:-}" in
         setup
         build all
         xvfb-run -a -s "-screen 0 1920x1200x24" \
-            ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600
+            ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 --parallel 2
         ;;
     install)
         setup
