@@ -1,5 +1,6 @@
 #include "services/UpdateCheck.h"
 
+#include "services/DetachedThread.h"
 #include "services/VersionFeed.h"
 #include "services/VersionOrder.h"
 
@@ -111,7 +112,7 @@ void UpdateCheck::startWorker (const juce::String& address)
     if (shared->running.exchange (true))
         return;
 
-    const auto launched = juce::Thread::launch ([result = shared, url = juce::URL (address)]
+    const auto started = startDetached ([result = shared, url = juce::URL (address)]
     {
         if (const auto version = readFeedVersion (url))
         {
@@ -123,7 +124,7 @@ void UpdateCheck::startWorker (const juce::String& address)
         result->running = false;
     });
 
-    if (! launched)
+    if (! started)
         shared->running = false;
 }
 } // namespace ql

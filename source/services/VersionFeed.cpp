@@ -1,5 +1,7 @@
 #include "services/VersionFeed.h"
 
+#include "services/DetachedThread.h"
+
 #include <atomic>
 #include <memory>
 
@@ -30,7 +32,7 @@ struct Request
 // A hanging server must not keep the worker (and the process-wide slot) forever.
 void startWatchdog (std::shared_ptr<Request> request)
 {
-    juce::Thread::launch ([request]
+    startDetached ([request]
     {
         if (request->finished.wait (kWatchdogMs))
             return;
