@@ -1,0 +1,55 @@
+#include "update/UpdateCheckFixture.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr int kPollMs = 10;
+constexpr int kMaxWorkerMs = 20000;
+} // namespace
+
+void UpdateCheckFixture::SetUp()
+{
+    ASSERT_TRUE (waitUntilIdle());
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                 .getNonexistentChildFile ("quillow-update-test", {}, false);
+    ASSERT_TRUE (folder.createDirectory());
+}
+
+void UpdateCheckFixture::TearDown()
+{
+    setOverride ({});
+    ql::UpdateCheck().take (*openSettings());
+    folder.deleteRecursively();
+}
+
+std::unique_ptr<juce::PropertiesFile> UpdateCheckFixture::openSettings() const
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Quillow";
+    options.filenameSuffix = ".settings";
+    options.folderName = "Osmerin";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 3000;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    return std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Quillow.settings"), options);
+}
+
+void UpdateCheckFixture::setOverride (const juce::String& address)
+{
+    ASSERT_TRUE (waitUntilIdle());
+
+    if (address.isEmpty())
+        ::unsetenv ("QL_UPDATE_URL");
+    else
+        ::setenv ("QL_UPDATE_URL", address.toRawUTF8(), 1);
+}
+
+bool UpdateCheckFixture::waitUntilIdle()
+{
+    for (int waited = 0; workerRunning() && waited < kMaxWorkerMs; waited += kPollMs)
+        juce::Thread::sleep (kPollMs);
+
+    return ! workerRunning();
+}
