@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
+#include "PluginEditor.h"
 
 #include <cmath>
 
@@ -269,7 +270,7 @@ QuillowProcessor::MeterReading QuillowProcessor::readMeters (juce::uint32 nowMs)
 
 juce::AudioProcessorEditor* QuillowProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuillowEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,0 +1,81 @@
+#include "PluginProcessor.h"
+#include "screen/Screen.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+const char* const kCrtNames[] = { "STRONG", "LIGHT", "OFF" };
+
+// A processor and a screen set to one pixel scale and CRT mode, with its
+// settings file in a temporary folder.
+struct Rig
+{
+    Rig (int scale, int crtMode)
+    {
+        folder.createDirectory();
+        processor.uiTree.setProperty ("d", scale, nullptr);
+        processor.uiTree.setProperty ("crt", kCrtNames[crtMode], nullptr);
+        processor.uiTree.setProperty ("eco", "OFF", nullptr);
+        screen = std::make_unique<Screen> (processor, folder.getChildFile ("Quillow.settings"));
+    }
+
+    ~Rig()
+    {
+        screen.reset();
+        folder.deleteRecursively();
+    }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("quillow-screen-bench", "");
+    QuillowProcessor processor;
+    std::unique_ptr<Screen> screen;
+};
+
+void crtArgs (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "scale", "crt" });
+    for (int crt = 0; crt < 3; ++crt)
+        for (int scale = 1; scale <= 4; ++scale)
+            b->Args ({ scale, crt });
+}
+
+void screenRenderIdle (benchmark::State& state)
+{
+    Rig rig ((int) state.range (0), (int) state.range (1));
+    rig.screen->renderNow();
+    rig.screen->renderNow();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (rig.screen->renderNow());
+}
+BENCHMARK (screenRenderIdle)->Apply (crtArgs)->Unit (benchmark::kMicrosecond);
+
+void screenRenderFull (benchmark::State& state)
+{
+    Rig rig ((int) state.range (0), (int) state.range (1));
+    for (auto _ : state)
+    {
+        rig.screen->canvas.full = true;
+        benchmark::DoNotOptimize (rig.screen->renderNow());
+    }
+}
+BENCHMARK (screenRenderFull)->Apply (crtArgs)->Unit (benchmark::kMicrosecond);
+
+void screenPaint (benchmark::State& state)
+{
+    const auto width = (int) state.range (0), height = (int) state.range (1);
+    Rig rig (3, (int) state.range (2));
+    rig.screen->setBounds (0, 0, width, height);
+    juce::Image target (juce::Image::ARGB, width, height, false);
+    for (auto _ : state)
+    {
+        juce::Graphics g (target);
+        rig.screen->paint (g);
+    }
+}
+BENCHMARK (screenPaint)
+    ->ArgNames ({ "w", "h", "crt" })
+    ->Args ({ 960, 600, 0 })->Args ({ 960, 600, 1 })->Args ({ 960, 600, 2 })
+    ->Args ({ 1680, 1050, 0 })->Args ({ 1680, 1050, 1 })->Args ({ 1680, 1050, 2 })
+    ->Unit (benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+// A colour scheme of the screen; drawing code addresses colours by slot.
+struct Palette
+{
+    const char* name;
+    juce::uint32 colour[22];
+};
+
+extern const std::array<Palette, 4> kPal;
+
+// The palette of the frame being drawn, copied from kPal at the start of every frame.
+extern Palette P;
+
+// Index into kPal for a palette name; unknown names give the first palette.
+int paletteIndex (const juce::String& name);

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "pixel/Canvas.h"
+#include "screen/Crt.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+#include <vector>
+
+class QuillowProcessor;
+
+// The whole user interface: a 320 x 200 logical-pixel picture rebuilt from the
+// current state every frame, drawn on a pixel canvas and shown through the CRT.
+class Screen : public juce::Component,
+               private juce::Timer
+{
+public:
+    // One display setting. Project rows live in the UI tree, computer rows in
+    // the settings file unless the project carries the key; "safe" is a parameter.
+    struct Row
+    {
+        const char* key;
+        const char* label;
+        juce::StringArray options;
+        const char* def;
+        bool computerWide;
+    };
+
+    static constexpr int numRows = 7;
+    static const Row& row (int r);
+
+    // Where the computer-wide settings live: the framework's default file for these options.
+    static juce::PropertiesFile::Options settingsOptions();
+
+    // A clickable region of the last drawn frame, in logical pixels.
+    struct Hit
+    {
+        int id = 0;
+        float x = 0, y = 0, w = 0, h = 0;
+    };
+
+    struct Reaction
+    {
+        juce::String text;
+        bool happy = false;
+        double since = 0;
+    };
+
+    struct Message
+    {
+        juce::String text;
+        double until = 0;
+    };
+
+    // What the frame pacing looks at.
+    struct Pace
+    {
+        bool eco = false;
+        bool fps60 = false;
+        bool active = false;
+        bool animating = false;
+        float level = 0;
+    };
+
+    // Seconds between frames for the given situation.
+    static double frameInterval (const Pace& pace);
+
+    // The situation at time `now`, from the pointer, animation, meter and settings state.
+    Pace currentPace (double now) const;
+
+    // Seconds on the high-resolution millisecond counter: the clock of every screen time stamp.
+    static double clock();
+
+    explicit Screen (QuillowProcessor& processor,
+                     const juce::File& settingsFile = settingsOptions().getDefaultFile());
+    ~Screen() override;
+
+    // Settings: the current value of a key (always one of its row's options;
+    // empty for unknown keys), and writing one while keeping its storage rule.
+    juce::String setting (const char* key) const;
+    int crtMode() const;
+    void setValue (int row, const juce::String& value);
+
+    // Parameters by ID, in plain values; unknown IDs read 0 and ignore writes.
+    float val (const char* paramId) const;
+    void setParam (const char* paramId, float plain);
+
+    // The parameter that a dragged control moves, or null for ids that are not dragged.
+    static const char* dragParamId (int id);
+
+    // The output peak, or 0 once the audio has stopped for more than 400 ms.
+    float outputLevel() const;
+
+    // Builds one frame; true when the picture changed.
+    bool renderNow();
+
+    // Records the frame's drawing commands and hit regions.
+    void step (double now);
+    void pan (float x, float y, float w, float h, char style, int id);
+    void bar (int id, float x, float y, float w, float h, const juce::String& label,
+              const char* paramId, bool bipolar);
+
+    // The preset name shortened with ".." to fit its field.
+    juce::String fitPresetName (juce::String name);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    QuillowProcessor& processor;
+    juce::ValueTree ui;
+    std::unique_ptr<juce::PropertiesFile> props;
+
+public:
+    // State shared by the parts of the screen from frame to frame; tests set it directly.
+    px::Canvas canvas;
+    Crt crt;
+    std::vector<Hit> hits;
+
+    float shownWide = 0;
+
+    int hoverId = 0;
+    int dragId = 0;
+    double lastPointerActivity = -9;
+
+    std::optional<Reaction> reaction;
+    std::optional<Message> message;
+    bool settingsOpen = false;
+
+private:
+    bool resizing = false;
+    double lastFrame = 0;
+    double resizedAt = 0;
+    double bornAt = 0;
+
+    void timerCallback() override;
+    void tick();
+    int timerIntervalMs() const;
+    juce::Rectangle<int> repaintArea() const;
+    juce::RangedAudioParameter* parameter (const char* paramId) const;
+
+    void header();
+    void topBar();
+    void presetField();
+    void modeBox();
+    void monoSafe();
+    void bars();
+    void messageLine (double now);
+    bool highlighted (int id) const { return id != 0 && (id == hoverId || id == dragId); }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)
+};

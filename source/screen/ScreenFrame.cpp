@@ -1,0 +1,137 @@
+#include "screen/Screen.h"
+
+#include "PluginProcessor.h"
+#include "pixel/PixelText.h"
+#include "screen/Palettes.h"
+
+Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
+    : processor (p),
+      ui (p.uiTree),
+      props (std::make_unique<juce::PropertiesFile> (settingsFile, settingsOptions()))
+{
+    setOpaque (true);
+    bornAt = clock();
+    canvas.typeface = px::loadEmbeddedTypeface();
+    shownWide = val ("wide");
+    renderNow();
+    startTimer (timerIntervalMs());
+}
+
+Screen::~Screen()
+{
+    stopTimer();
+    if (const auto* id = dragParamId (dragId))
+        if (auto* p = parameter (id))
+            p->endChangeGesture();
+}
+
+double Screen::clock()
+{
+    return juce::Time::getMillisecondCounterHiRes() / 1000.0;
+}
+
+double Screen::frameInterval (const Pace& pace)
+{
+    if (pace.eco)
+        return pace.active ? 1.0 / 30.0 : 1.0 / 15.0;
+    if (pace.active || pace.animating)
+        return pace.fps60 ? 1.0 / 60.0 : 1.0 / 30.0;
+    return pace.level > 0.003f ? 1.0 / 15.0 : 1.0 / 20.0;
+}
+
+Screen::Pace Screen::currentPace (double now) const
+{
+    Pace pace;
+    pace.eco = setting ("eco") == "ON";
+    pace.fps60 = setting ("fps") == "60";
+    pace.active = now - lastPointerActivity < 0.3 || dragId != 0;
+    pace.animating = reaction.has_value()
+                     || (message.has_value() && message->until > now)
+                     || (! settingsOpen && std::abs (shownWide - val ("wide")) > 0.002f);
+    pace.level = outputLevel();
+    return pace;
+}
+
+void Screen::timerCallback()
+{
+    tick();
+}
+
+void Screen::tick()
+{
+    if (! isShowing())
+        return;
+
+    const auto now = clock();
+
+    // The overlay is stretched while the window is resized and rebuilt once it settles.
+    if (resizing && now - resizedAt > 0.3
+        && ! juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    {
+        resizing = false;
+        crt.invalidateOverlay();
+        repaint();
+    }
+
+    // Timer ticks may arrive up to 3 ms early.
+    if (frameInterval (currentPace (now)) - 0.003 > now - lastFrame)
+        return;
+
+    lastFrame = now;
+    const auto changed = renderNow();
+
+    // STRONG animates flicker and roll bar in paint, so it always repaints everything.
+    if (crtMode() == 0)
+        repaint();
+    else if (changed)
+        if (const auto area = repaintArea(); ! area.isEmpty())
+            repaint (area);
+}
+
+juce::Rectangle<int> Screen::repaintArea() const
+{
+    const auto& image = crt.compositeImage();
+    const auto sx = (float) getWidth() / (float) std::max (1, image.getWidth());
+    const auto sy = (float) getHeight() / (float) std::max (1, image.getHeight());
+    const auto d = crt.dirtyBounds();
+
+    // Two extra pixels cover the smoothing of the scaled image.
+    const auto area = juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::floor ((float) d.getX() * sx) - 2,
+        (int) std::floor ((float) d.getY() * sy) - 2,
+        (int) std::ceil ((float) d.getRight() * sx) + 2,
+        (int) std::ceil ((float) d.getBottom() * sy) + 2);
+    return area.getIntersection (getLocalBounds());
+}
+
+bool Screen::renderNow()
+{
+    P = kPal[(size_t) paletteIndex (setting ("pal"))];
+    const auto scale = juce::jlimit (1, 4, setting ("d").getIntValue());
+
+    canvas.begin (scale);
+    hits.clear();
+    step (clock());
+
+    const auto dirty = canvas.end();
+    canvas.replay (dirty);
+    return crt.update (canvas.img, dirty, crtMode(), scale);
+}
+
+void Screen::resized()
+{
+    if (isShowing())
+    {
+        resizedAt = clock();
+        resizing = true;
+    }
+    else
+    {
+        crt.invalidateOverlay();
+    }
+}
+
+void Screen::paint (juce::Graphics& g)
+{
+    crt.paint (g, getWidth(), getHeight(), crtMode(), canvas.scale, resizing, clock(), bornAt);
+}

@@ -1,0 +1,55 @@
+#include "screen/Screen.h"
+
+#include "PluginProcessor.h"
+
+juce::RangedAudioParameter* Screen::parameter (const char* paramId) const
+{
+    return processor.apvts.getParameter (paramId);
+}
+
+float Screen::val (const char* paramId) const
+{
+    const auto* raw = processor.apvts.getRawParameterValue (paramId);
+    return raw != nullptr ? raw->load() : 0.0f;
+}
+
+void Screen::setParam (const char* paramId, float plain)
+{
+    auto* p = parameter (paramId);
+    if (p == nullptr)
+        return;
+
+    const auto n = p->convertTo0to1 (plain);
+    if (std::abs (n - p->getValue()) < 1.0e-6f)
+        return;
+
+    // During a drag the gesture opened by the press is still running.
+    if (dragId != 0)
+    {
+        p->setValueNotifyingHost (n);
+        return;
+    }
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (n);
+    p->endChangeGesture();
+}
+
+float Screen::outputLevel() const
+{
+    const auto age = juce::Time::getMillisecondCounter() - processor.lastBlockMs.load();
+    return age <= 400 ? processor.outputPeak.load() : 0.0f;
+}
+
+const char* Screen::dragParamId (int id)
+{
+    switch (id)
+    {
+        case 9:
+        case 11: return "wide";
+        case 12: return "tilt";
+        case 13: return "monoBass";
+        case 14: return "mix";
+        case 15: return "out";
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,117 @@
+#include "ScreenFixture.h"
+
+#include <functional>
+
+namespace
+{
+struct PaceCase
+{
+    const char* name;
+    Screen::Pace pace;
+    double framesPerSecond;
+};
+
+void PrintTo (const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+Screen::Pace pace (bool eco, bool fps60, bool active, bool animating, float level)
+{
+    Screen::Pace p;
+    p.eco = eco;
+    p.fps60 = fps60;
+    p.active = active;
+    p.animating = animating;
+    p.level = level;
+    return p;
+}
+
+class ScreenPacing : public testing::TestWithParam<PaceCase>
+{
+};
+} // namespace
+
+TEST_P (ScreenPacing, ChoosesTheFrameInterval)
+{
+    EXPECT_DOUBLE_EQ (Screen::frameInterval (GetParam().pace), 1.0 / GetParam().framesPerSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ScreenPacing,
+    testing::Values (PaceCase { "idle in silence", pace (false, false, false, false, 0.0f), 20 },
+                     PaceCase { "idle at the audible threshold", pace (false, false, false, false, 0.003f), 20 },
+                     PaceCase { "idle with audio", pace (false, true, false, false, 0.2f), 15 },
+                     PaceCase { "pointer active", pace (false, false, true, false, 0.0f), 30 },
+                     PaceCase { "pointer active at 60", pace (false, true, true, false, 0.5f), 60 },
+                     PaceCase { "animating", pace (false, false, false, true, 0.0f), 30 },
+                     PaceCase { "animating at 60", pace (false, true, false, true, 0.0f), 60 },
+                     PaceCase { "eco idle", pace (true, true, false, false, 0.0f), 15 },
+                     PaceCase { "eco animating", pace (true, true, false, true, 0.5f), 15 },
+                     PaceCase { "eco active", pace (true, true, true, true, 0.0f), 30 }));
+
+using ScreenLevel = ScreenFixture;
+
+TEST_F (ScreenLevel, OutputPeakCountsOnlyWhileAudioFlows)
+{
+    processor.outputPeak.store (0.5f);
+    processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
+    EXPECT_EQ (screen().outputLevel(), 0.5f);
+
+    processor.lastBlockMs.store (juce::Time::getMillisecondCounter() - 500);
+    EXPECT_EQ (screen().outputLevel(), 0.0f);
+}
+
+using ScreenPace = ScreenFixture;
+
+TEST_F (ScreenPace, FrameRateFollowsWhatTheScreenIsDoing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (Screen&, double)> setup;
+        double framesPerSecond;
+    };
+    const std::vector<Case> cases {
+        { "resting in silence", [] (Screen&, double) {}, 20 },
+        { "resting with audio", [this] (Screen&, double) {
+              processor.outputPeak.store (0.1f);
+              processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
+          }, 15 },
+        { "audio stopped long ago", [this] (Screen&, double) {
+              processor.outputPeak.store (0.1f);
+              processor.lastBlockMs.store (juce::Time::getMillisecondCounter() - 1000);
+          }, 20 },
+        { "pointer just moved", [] (Screen& s, double now) { s.lastPointerActivity = now - 0.1; }, 30 },
+        { "pointer moved a while ago", [] (Screen& s, double now) { s.lastPointerActivity = now - 0.5; }, 20 },
+        { "pointer just moved at 60", [this] (Screen& s, double now) {
+              processor.uiTree.setProperty ("fps", "60", nullptr);
+              s.lastPointerActivity = now - 0.1;
+          }, 60 },
+        { "dragging", [] (Screen& s, double) { s.dragId = 12; }, 30 },
+        { "message showing", [] (Screen& s, double now) { s.message = Screen::Message { "HI", now + 1 }; }, 30 },
+        { "message over", [] (Screen& s, double now) { s.message = Screen::Message { "HI", now - 1 }; }, 20 },
+        { "mascot reacting", [] (Screen& s, double now) { s.reaction = Screen::Reaction { "HOP!", true, now }; }, 30 },
+        { "width catching up", [this] (Screen&, double) { setPlain ("wide", 0.9f); }, 30 },
+        { "width catching up under the settings page", [this] (Screen& s, double) {
+              setPlain ("wide", 0.9f);
+              s.settingsOpen = true;
+          }, 20 },
+        { "eco resting", [this] (Screen&, double) { processor.uiTree.setProperty ("eco", "ON", nullptr); }, 15 },
+        { "eco with pointer at 60", [this] (Screen& s, double now) {
+              processor.uiTree.setProperty ("eco", "ON", nullptr);
+              processor.uiTree.setProperty ("fps", "60", nullptr);
+              s.lastPointerActivity = now;
+          }, 30 },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.uiTree.removeProperty ("eco", nullptr);
+        processor.uiTree.removeProperty ("fps", nullptr);
+        processor.lastBlockMs.store (0);
+        setPlain ("wide", 0.5f);
+        screenPtr.reset();
+
+        const auto now = Screen::clock();
+        c.setup (screen(), now);
+        EXPECT_DOUBLE_EQ (Screen::frameInterval (screen().currentPace (now)), 1.0 / c.framesPerSecond) << c.name;
+    }
+}
