@@ -2,6 +2,7 @@
 
 #include "pixel/Canvas.h"
 #include "screen/Crt.h"
+#include "services/UpdateCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -93,6 +94,10 @@ public:
     // The output peak, or 0 once the audio has stopped for more than 400 ms.
     float outputLevel() const;
 
+    // One beat of the frame timer: takes over a finished update check and
+    // renders a frame when one is due.
+    void tick();
+
     // Builds one frame; true when the picture changed.
     bool renderNow();
 
@@ -112,6 +117,7 @@ private:
     QuillowProcessor& processor;
     juce::ValueTree ui;
     std::unique_ptr<juce::PropertiesFile> props;
+    juce::SharedResourcePointer<ql::UpdateCheck> update;
 
 public:
     // State shared by the parts of the screen from frame to frame; tests set it directly.
@@ -136,7 +142,6 @@ private:
     double bornAt = 0;
 
     void timerCallback() override;
-    void tick();
     int timerIntervalMs() const;
     juce::Rectangle<int> repaintArea() const;
     juce::RangedAudioParameter* parameter (const char* paramId) const;

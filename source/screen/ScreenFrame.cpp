@@ -4,12 +4,18 @@
 #include "pixel/PixelText.h"
 #include "screen/Palettes.h"
 
+namespace
+{
+constexpr const char* kProductCode = "Qlwr";
+} // namespace
+
 Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
     : processor (p),
       ui (p.uiTree),
       props (std::make_unique<juce::PropertiesFile> (settingsFile, settingsOptions()))
 {
     setOpaque (true);
+    update->begin (*props, kProductCode, JucePlugin_VersionString);
     bornAt = clock();
     canvas.typeface = px::loadEmbeddedTypeface();
     shownWide = val ("wide");
@@ -59,6 +65,9 @@ void Screen::timerCallback()
 
 void Screen::tick()
 {
+    // A hidden editor still records the day's check, so it is not asked again.
+    update->take (*props);
+
     if (! isShowing())
         return;
 

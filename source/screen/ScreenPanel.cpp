@@ -179,6 +179,9 @@ void Screen::topBar()
     centred (canvas, settingsOpen ? juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x80 BACK")) : "SETTINGS",
              297, 9.5f, P.colour[13]);
 
+    if (update->available().first.isNotEmpty())
+        canvas.rect (310, 5, 5, 5, P.colour[14]);
+
     const bool help = ui.getProperty ("help", false);
     pan (265, 6, 12, 12, help ? 'y' : 'b', 2);
     centred (canvas, "?", 271, 9.5f, help ? kInk : P.colour[13]);

@@ -11,6 +11,8 @@ constexpr int kMaxWorkerMs = 20000;
 void UpdateCheckFixture::SetUp()
 {
     ASSERT_TRUE (waitUntilIdle());
+    overrideBefore = juce::SystemStats::getEnvironmentVariable ("QL_UPDATE_URL", {});
+    setOverride ({});
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                  .getNonexistentChildFile ("quillow-update-test", {}, false);
     ASSERT_TRUE (folder.createDirectory());
@@ -20,6 +22,7 @@ void UpdateCheckFixture::TearDown()
 {
     setOverride ({});
     ql::UpdateCheck().take (*openSettings());
+    setOverride (overrideBefore);
     folder.deleteRecursively();
 }
 

@@ -30,4 +30,7 @@ protected:
     static juce::int64 now() { return juce::Time::currentTimeMillis(); }
 
     juce::File folder;
+
+private:
+    juce::String overrideBefore;
 };

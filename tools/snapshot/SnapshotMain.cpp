@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -87,6 +88,9 @@ int main (int argc, char** argv)
                      "                        [--crt STRONG|LIGHT|OFF] [--set paramId=plainValue ...] --out file.png\n";
         return 2;
     }
+    // A picture needs no version check: read a feed that does not exist unless one is given.
+    ::setenv ("QL_UPDATE_URL", "file:///nonexistent/quillow-versions.json", 0);
+
     const juce::ScopedJuceInitialiser_GUI juce;
     return snapshot (options);
 }

@@ -1,0 +1,65 @@
+#include "ScreenFixture.h"
+
+#include "screen/Palettes.h"
+
+#include <cstdlib>
+
+namespace
+{
+// The screen with the version check it begins: the mark in the top bar
+// follows what the check knows, and a finished check is taken over by tick.
+class ScreenUpdateMark : public ScreenFixture
+{
+protected:
+    ~ScreenUpdateMark() override
+    {
+        waitForWorker();
+        ::setenv ("QL_UPDATE_URL", overrideBefore.toRawUTF8(), 1);
+    }
+
+    void useFeed (const juce::String& version)
+    {
+        feed.replaceWithText (R"({ "quillow": ")" + version + "\" }");
+        ::setenv ("QL_UPDATE_URL", juce::URL (feed).toString (false).toRawUTF8(), 1);
+    }
+
+    static bool waitForWorker()
+    {
+        const auto shared = ql::UpdateCheck::processShared();
+        for (int waited = 0; shared->running && waited < 5000; waited += 10)
+            juce::Thread::sleep (10);
+        return ! shared->running;
+    }
+
+    bool markShown() { return pixelAt (312, 7) == P.colour[14]; }
+
+    const juce::String overrideBefore = juce::SystemStats::getEnvironmentVariable ("QL_UPDATE_URL", {});
+    juce::File feed = folder.getChildFile ("versions.json");
+};
+} // namespace
+
+TEST_F (ScreenUpdateMark, NewerVersionFoundEarlierIsMarkedAtOnce)
+{
+    storeOnComputer ("updateVersion", "1.2.0");
+    EXPECT_TRUE (markShown());
+}
+
+TEST_F (ScreenUpdateMark, SameOrOlderVersionIsNotMarked)
+{
+    storeOnComputer ("updateVersion", "1.0.0");
+    EXPECT_FALSE (markShown());
+}
+
+TEST_F (ScreenUpdateMark, FinishedCheckIsTakenOverByTheNextTick)
+{
+    useFeed ("1.0.1");
+    ASSERT_TRUE (waitForWorker());
+    EXPECT_FALSE (markShown());
+
+    screen().tick();
+    screen().renderNow();
+
+    EXPECT_TRUE (markShown());
+    // Under the override nothing is recorded on this computer.
+    EXPECT_FALSE (settingsFile().exists());
+}
