@@ -1,5 +1,7 @@
 #include "update/UpdateCheckFixture.h"
 
+#include "screen/Screen.h"
+
 #include <cstdlib>
 
 namespace
@@ -28,15 +30,7 @@ void UpdateCheckFixture::TearDown()
 
 std::unique_ptr<juce::PropertiesFile> UpdateCheckFixture::openSettings() const
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Quillow";
-    options.filenameSuffix = ".settings";
-    options.folderName = "Osmerin";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = 3000;
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    return std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Quillow.settings"), options);
+    return std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Quillow.settings"), Screen::settingsOptions());
 }
 
 void UpdateCheckFixture::setOverride (const juce::String& address)
