@@ -260,6 +260,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
             copyRectangle (canvas, out, area);
 
         changedBounds = todo.getBounds();
+        scaledComposite.markChanged (todo);
         return ! todo.isEmpty();
     }
 
@@ -296,6 +297,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
 
     todo.consolidate();
     changedBounds = todo.getBounds();
+    scaledComposite.markChanged (todo);
 
     const auto& table = gradeTableFor (mode);
     for (const auto& area : todo)
@@ -410,18 +412,50 @@ void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, int mode)
     }
 }
 
+void Crt::updateOverlay (juce::Rectangle<int> physicalSize, int mode, int pixelScale, bool resizing)
+{
+    const auto key = juce::String (physicalSize.getWidth()) + "x" + juce::String (physicalSize.getHeight()) + "/"
+                   + juce::String (mode) + "/" + juce::String (pixelScale);
+
+    // During a live resize the old overlay is stretched; rebuilding it every step would stall the drag.
+    if (key != overlayKey && (! resizing || ! overlay.isValid()))
+    {
+        overlayKey = key;
+        overlay = buildOverlay (physicalSize.getWidth(), physicalSize.getHeight(), mode, pixelScale);
+    }
+}
+
 void Crt::paint (juce::Graphics& g, int width, int height, int mode, int pixelScale,
                  bool resizing, double nowSeconds, double bornAtSeconds)
 {
     jassert (pixelScale >= 1 && pixelScale <= 4);
     // Images are drawn with the current fill's opacity, so make it whole first.
     g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    const auto physicalScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const juce::Rectangle<int> physicalSize (std::max (1, juce::roundToInt (physicalScale * (float) width)),
+                                             std::max (1, juce::roundToInt (physicalScale * (float) height)));
+    const auto drawOverWindow = [&g, width, height] (const juce::Image& image)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) width / (float) image.getWidth(),
+                                                                     (float) height / (float) image.getHeight()));
+    };
+
+    if (mode != 2)
+        updateOverlay (physicalSize, mode, pixelScale, resizing);
+
+    const auto flicker = 0.015 - 0.015 * std::abs (std::sin (47.0 * nowSeconds) * std::sin (13.0 * nowSeconds));
+    const auto flickerAlpha = (uint8_t) (mode == 0 ? juce::roundToInt (flicker * 255.0) : 0);
+
+    // Unless a live resize is stretching an old overlay, the flicker and the overlay are blended
+    // into the scaled composite, so the whole picture below the roll bar is one unscaled copy.
+    const auto overlayBlended = mode != 2 && composite.isValid() && overlay.getBounds() == physicalSize;
 
     if (composite.isValid())
     {
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (composite, juce::AffineTransform::scale ((float) width / (float) composite.getWidth(),
-                                                                         (float) height / (float) composite.getHeight()));
+        drawOverWindow (scaledComposite.refresh (composite, physicalSize, overlayBlended ? overlay : juce::Image(),
+                                                 overlayBlended ? flickerAlpha : 0));
     }
     else
     {
@@ -429,35 +463,20 @@ void Crt::paint (juce::Graphics& g, int width, int height, int mode, int pixelSc
         g.fillRect (0, 0, width, height);
     }
 
-    if (mode == 2)
-        return;
-
-    if (mode == 0)
+    if (mode != 2 && ! overlayBlended)
     {
-        const auto flicker = 0.015 - 0.015 * std::abs (std::sin (47.0 * nowSeconds) * std::sin (13.0 * nowSeconds));
-        g.setColour (juce::Colours::black.withAlpha ((uint8_t) juce::roundToInt (flicker * 255.0)));
-        g.fillRect (0, 0, width, height);
-    }
+        if (mode == 0)
+        {
+            g.setColour (juce::Colours::black.withAlpha (flickerAlpha));
+            g.fillRect (0, 0, width, height);
+        }
 
-    const auto physicalScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto overlayWidth = std::max (1, juce::roundToInt (physicalScale * (float) width));
-    const auto overlayHeight = std::max (1, juce::roundToInt (physicalScale * (float) height));
-    const auto key = juce::String (overlayWidth) + "x" + juce::String (overlayHeight) + "/" + juce::String (mode) + "/"
-                   + juce::String (pixelScale);
-
-    // During a live resize the old overlay is stretched; rebuilding it every step would stall the drag.
-    if (key != overlayKey && (! resizing || ! overlay.isValid()))
-    {
-        overlayKey = key;
-        overlay = buildOverlay (overlayWidth, overlayHeight, mode, pixelScale);
-    }
-
-    if (overlay.isValid())
-    {
-        g.setOpacity (1.0f);
-        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-        g.drawImageTransformed (overlay, juce::AffineTransform::scale ((float) width / (float) overlay.getWidth(),
-                                                                       (float) height / (float) overlay.getHeight()));
+        if (overlay.isValid())
+        {
+            g.setOpacity (1.0f);
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            drawOverWindow (overlay);
+        }
     }
 
     if (mode == 0 && height > 0)

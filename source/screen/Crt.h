@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/ScaledComposite.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -31,8 +33,10 @@ public:
 
 private:
     void makeGlow (const juce::Image& canvasImage, int pixelScale, int mode);
+    void updateOverlay (juce::Rectangle<int> physicalSize, int mode, int pixelScale, bool resizing);
 
     juce::Image composite;
+    ScaledComposite scaledComposite;
     juce::Image overlay;
     juce::String overlayKey;
     std::vector<float> glowGrid, glowSwap;               // 160 x 100 RGB cells, ping-pong
