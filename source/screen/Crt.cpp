@@ -479,15 +479,21 @@ void Crt::paint (juce::Graphics& g, int width, int height, int mode, int pixelSc
         }
     }
 
-    if (mode == 0 && height > 0)
-    {
-        const auto phase = std::fmod ((nowSeconds - bornAtSeconds) * 0.08, 1.3);
-        const auto top = (float) (phase * height * 1.2 - 0.2 * height);
-        const auto barHeight = 0.12f * (float) height;
-        const auto clear = juce::Colours::white.withAlpha ((uint8_t) 0);
-        juce::ColourGradient band (clear, 0.0f, top, clear, 0.0f, top + barHeight, false);
-        band.addColour (0.5, juce::Colours::white.withAlpha ((uint8_t) 9));
-        g.setGradientFill (band);
-        g.fillRect (juce::Rectangle<float> (0.0f, top, (float) width, barHeight));
-    }
+    if (mode == 0)
+        paintRollBar (g, width, height, nowSeconds - bornAtSeconds);
+}
+
+void Crt::paintRollBar (juce::Graphics& g, int width, int height, double secondsSinceBorn)
+{
+    if (height <= 0)
+        return;
+
+    const auto phase = std::fmod (secondsSinceBorn * 0.08, 1.3);
+    const auto top = (float) (phase * height * 1.2 - 0.2 * height);
+    const auto barHeight = 0.12f * (float) height;
+    const auto clear = juce::Colours::white.withAlpha ((uint8_t) 0);
+    juce::ColourGradient band (clear, 0.0f, top, clear, 0.0f, top + barHeight, false);
+    band.addColour (0.5, juce::Colours::white.withAlpha ((uint8_t) 9));
+    g.setGradientFill (band);
+    g.fillRect (juce::Rectangle<float> (0.0f, top, (float) width, barHeight));
 }

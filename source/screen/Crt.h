@@ -20,6 +20,9 @@ public:
     void paint (juce::Graphics& g, int width, int height, int mode, int pixelScale,
                 bool resizing, double nowSeconds, double bornAtSeconds);
 
+    // The bright band of STRONG that rolls down the window, at its place after the given time.
+    static void paintRollBar (juce::Graphics& g, int width, int height, double secondsSinceBorn);
+
     // Forces the overlay to be rebuilt at the next paint.
     void invalidateOverlay() { overlayKey.clear(); }
 

@@ -36,8 +36,7 @@ void Screen::setParam (const char* paramId, float plain)
 
 float Screen::outputLevel() const
 {
-    const auto age = juce::Time::getMillisecondCounter() - processor.lastBlockMs.load();
-    return age <= 400 ? processor.outputPeak.load() : 0.0f;
+    return processor.readMeters (juce::Time::getMillisecondCounter()).peak;
 }
 
 const char* Screen::dragParamId (int id)

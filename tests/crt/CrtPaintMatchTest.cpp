@@ -41,16 +41,7 @@ void paintReference (juce::Graphics& g, const juce::Image& composite, const juce
                                                                    (float) height / (float) overlay.getHeight()));
 
     if (mode == 0)
-    {
-        const auto phase = std::fmod ((now - kBornAt) * 0.08, 1.3);
-        const auto top = (float) (phase * height * 1.2 - 0.2 * height);
-        const auto barHeight = 0.12f * (float) height;
-        const auto clear = juce::Colours::white.withAlpha ((uint8_t) 0);
-        juce::ColourGradient band (clear, 0.0f, top, clear, 0.0f, top + barHeight, false);
-        band.addColour (0.5, juce::Colours::white.withAlpha ((uint8_t) 9));
-        g.setGradientFill (band);
-        g.fillRect (juce::Rectangle<float> (0.0f, top, (float) width, barHeight));
-    }
+        Crt::paintRollBar (g, width, height, now - kBornAt);
 }
 
 // A window a little larger than the component, so that no image edge falls on the target's own edge.
