@@ -12,7 +12,8 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev ccache
   libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev libxext-dev
   libxinerama-dev libxrandr-dev libxrender-dev libgl1-mesa-dev libglu1-mesa-dev
   libjpeg-dev libpng-dev zlib1g-dev ladspa-sdk libgtest-dev libgmock-dev
-  libbenchmark-dev xvfb xauth jalv jackd2 lv2-dev)
+  libbenchmark-dev xvfb xauth jalv jackd2 lv2-dev
+  lilv-utils sordi)
 
 missing=()
 for p in "${packages[@]}"; do
