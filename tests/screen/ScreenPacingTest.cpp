@@ -51,12 +51,14 @@ using ScreenLevel = ScreenFixture;
 
 TEST_F (ScreenLevel, OutputPeakCountsOnlyWhileAudioFlows)
 {
+    // Built first: building it on a busy machine can take longer than the staleness limit.
+    auto& s = screen();
     processor.outputPeak.store (0.5f);
     processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
-    EXPECT_EQ (screen().outputLevel(), 0.5f);
+    EXPECT_EQ (s.outputLevel(), 0.5f);
 
     processor.lastBlockMs.store (juce::Time::getMillisecondCounter() - 500);
-    EXPECT_EQ (screen().outputLevel(), 0.0f);
+    EXPECT_EQ (s.outputLevel(), 0.0f);
 }
 
 using ScreenPace = ScreenFixture;
