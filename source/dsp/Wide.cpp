@@ -1,4 +1,5 @@
 #include "dsp/Wide.h"
+#include "dsp/HaasDelay.h"
 #include "dsp/Lanes.h"
 
 #include <algorithm>
@@ -639,7 +640,7 @@ int Wide::run (const float* inL, const float* inR, float* outL, float* outR, int
             }
             else if (mode == 4)
             {
-                const float T = srF * ((B * 29.7f + 0.3f) * 0.001f);
+                const float T = srF * (haasDelayMs (B) * 0.001f);
                 haasDelay = T + (haasDelay - T) * delaySmooth;
                 const float D = std::max (haasDelay, 1.0f);
                 if (D != cubicD)

@@ -1,6 +1,7 @@
 #include "screen/Screen.h"
 
 #include "PluginProcessor.h"
+#include "dsp/HaasDelay.h"
 #include "screen/Palettes.h"
 
 namespace
@@ -89,7 +90,7 @@ void Screen::bar (int id, float x, float y, float w, float h, const juce::String
 
     const auto v = p->getValue();
     const auto valueText = id == 11 && (int) val ("wideMode") == 4
-                               ? juce::String (juce::jlimit (0.0f, 1.0f, v) * 29.7f + 0.3f, 1) + " MS"
+                               ? juce::String (qd::haasDelayMs (v), 1) + " MS"
                                : p->getCurrentValueAsText();
     canvas.text (valueText, x + w - 4 - (float) canvas.tw (valueText), y + 2.5f, P.colour[14]);
 
