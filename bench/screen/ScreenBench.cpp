@@ -1,3 +1,4 @@
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "screen/Screen.h"
 
@@ -60,6 +61,52 @@ void screenRenderFull (benchmark::State& state)
     }
 }
 BENCHMARK (screenRenderFull)->Apply (crtArgs)->Unit (benchmark::kMicrosecond);
+
+// The mascot animating: CHORUS with sound, the clock advancing one 30 Hz frame per frame.
+void sceneAnimating (benchmark::State& state)
+{
+    Rig rig ((int) state.range (0), 1);
+    auto& screen = *rig.screen;
+    rig.processor.apvts.getParameter (paramId::wideMode)->setValueNotifyingHost (
+        rig.processor.apvts.getParameter (paramId::wideMode)->convertTo0to1 ((float) WideMode::chorus));
+    rig.processor.outputCorrelation.store (0.4f);
+    screen.nextBlink = Screen::clock() + 1.0e6;
+
+    const auto builds = screen.bodyBuilds;
+    for (auto _ : state)
+    {
+        rig.processor.outputPeak.store (0.5f);
+        rig.processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
+        screen.animClock += 1.0 / 30.0;
+        screen.animLast = -1;
+        benchmark::DoNotOptimize (screen.renderNow());
+    }
+    state.counters["shadings"] = benchmark::Counter ((double) (screen.bodyBuilds - builds), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK (sceneAnimating)->ArgName ("scale")->Arg (1)->Arg (3)->Arg (4)->Unit (benchmark::kMicrosecond);
+
+// The mascot shown in a still scene; with `shade` 1 the body cache is emptied
+// every frame, which shows what the cache saves.
+void sceneIdle (benchmark::State& state)
+{
+    Rig rig ((int) state.range (0), 1);
+    auto& screen = *rig.screen;
+    screen.nextBlink = Screen::clock() + 1.0e6;
+    screen.renderNow();
+
+    const auto builds = screen.bodyBuilds;
+    for (auto _ : state)
+    {
+        if (state.range (1) != 0)
+            screen.armKey = {};
+        benchmark::DoNotOptimize (screen.renderNow());
+    }
+    state.counters["shadings"] = benchmark::Counter ((double) (screen.bodyBuilds - builds), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK (sceneIdle)
+    ->ArgNames ({ "scale", "shade" })
+    ->Args ({ 1, 0 })->Args ({ 3, 0 })->Args ({ 4, 0 })->Args ({ 3, 1 })
+    ->Unit (benchmark::kMicrosecond);
 
 void screenPaint (benchmark::State& state)
 {

@@ -2,12 +2,16 @@
 
 #include "pixel/Canvas.h"
 #include "screen/Crt.h"
+#include "screen/Mascot.h"
 #include "services/UpdateCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QuillowProcessor;
@@ -110,6 +114,24 @@ public:
     // The preset name shortened with ".." to fit its field.
     juce::String fitPresetName (juce::String name);
 
+    // The label of a mode, the mode clamped to the five there are.
+    static const char* modeName (int mode);
+
+    // The Haas delay shown for a WIDE value, e.g. "12.2 MS".
+    static juce::String haasText (float wide);
+
+    // The scene: mascot, WIDTH readout and CORR meter; keeps the mascot state.
+    using St = MascotState;
+    static constexpr int spriteW = 150, spriteH = 56;
+    using Sprite = std::array<juce::uint32, (size_t) spriteW * spriteH>;
+
+    void scene (double now);
+
+    // The WIDTH box's value line: the raw WIDE value and the mode, e.g. "50 %  ·  SPREAD".
+    juce::String widthReadout() const;
+    void mibbet2D (const St& state, double t);
+    void spreadWaves (const St& state, float x, float y, float dir);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -125,7 +147,25 @@ public:
     Crt crt;
     std::vector<Hit> hits;
 
+    // Scene and mascot state.
+    double meterTime = -9;
+    float peakHold = 0;
+    float shownCorr = 1;
     float shownWide = 0;
+    double nextBlink = 2;
+    double blinkStart = -9;
+    double animClock = 0;
+    double animLast = -1;
+    St st;
+    bool stValid = false;
+    Sprite sprite {};
+    Sprite armCache {};
+    std::pair<float, float> armKey { std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::quiet_NaN() };
+    int bodyBuilds = 0; // times the body was shaded; a steady pose adds none
+    juce::Random random;
+
+    juce::Point<float> pointerPos { -1.0f, -1.0f };
 
     int hoverId = 0;
     int dragId = 0;
@@ -153,6 +193,12 @@ private:
     void monoSafe();
     void bars();
     void messageLine (double now);
+
+    void updateMascot (double now);
+    void leaderLine (juce::Point<float> hand);
+    void widthBox();
+    void corrMeter();
+    void drawSprite (const St& state, double t, bool ghost, int offset);
     bool highlighted (int id) const { return id != 0 && (id == hoverId || id == dragId); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)

@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "dsp/HaasDelay.h"
+#include "screen/Drawing.h"
 #include "screen/Palettes.h"
 
 namespace
@@ -47,19 +48,17 @@ void outline (px::Canvas& canvas, float x, float y, float w, float h, float t, j
     canvas.rect (x + w - t, y, t, h, colour);
 }
 
-void centred (px::Canvas& canvas, const juce::String& text, float cx, float y, juce::uint32 colour)
+} // namespace
+
+const char* Screen::modeName (int mode)
 {
-    canvas.text (text, cx - (float) canvas.tw (text) / 2.0f, y, colour);
+    return kModes[juce::jlimit (0, 4, mode)];
 }
 
-juce::uint32 dimmed (juce::uint32 colour)
+juce::String Screen::haasText (float wide)
 {
-    const auto channel = [colour] (int shift) {
-        return (juce::uint32) juce::roundToInt ((double) ((colour >> shift) & 0xFF) * 0.3) << shift;
-    };
-    return 0xFF000000 | channel (16) | channel (8) | channel (0);
+    return juce::String (qd::haasDelayMs (wide), 1) + " MS";
 }
-} // namespace
 
 void Screen::pan (float x, float y, float w, float h, char style, int id)
 {
@@ -89,9 +88,7 @@ void Screen::bar (int id, float x, float y, float w, float h, const juce::String
         return;
 
     const auto v = p->getValue();
-    const auto valueText = id == 11 && (int) val ("wideMode") == 4
-                               ? juce::String (qd::haasDelayMs (v), 1) + " MS"
-                               : p->getCurrentValueAsText();
+    const auto valueText = id == 11 && (int) val ("wideMode") == 4 ? haasText (v) : p->getCurrentValueAsText();
     canvas.text (valueText, x + w - 4 - (float) canvas.tw (valueText), y + 2.5f, P.colour[14]);
 
     const auto k = h > 22 ? 7.0f : 3.4f;
@@ -133,6 +130,7 @@ void Screen::step (double now)
     header();
     topBar();
     presetField();
+    scene (now);
     modeBox();
     monoSafe();
     bars();
@@ -169,7 +167,7 @@ void Screen::header()
             continue;
         const auto x = i == 0 ? 23.0f : 23.0f + (float) (canvas.tw (name.substring (0, i) + "X") - xWidth);
         const auto colour = rainbow[i % 7];
-        canvas.text (letter, x + 0.5f, 10, dimmed (colour));
+        canvas.text (letter, x + 0.5f, 10, scaled (colour, 0.3));
         canvas.text (letter, x, 9.5f, colour);
     }
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "pixel/Canvas.h"
+
+#include <juce_core/juce_core.h>
+
+// Small drawing helpers shared by the parts of the screen.
+
+inline void centred (px::Canvas& canvas, const juce::String& text, float cx, float y, juce::uint32 colour)
+{
+    canvas.text (text, cx - (float) canvas.tw (text) / 2.0f, y, colour);
+}
+
+// Red, green and blue each multiplied by `factor` and rounded to nearest (halves to even); opaque.
+inline juce::uint32 scaled (juce::uint32 colour, double factor)
+{
+    const auto channel = [colour, factor] (int shift) {
+        return (juce::uint32) juce::roundToInt ((double) ((colour >> shift) & 0xFF) * factor) << shift;
+    };
+    return 0xFF000000 | channel (16) | channel (8) | channel (0);
+}

@@ -1,0 +1,269 @@
+#include "ScreenFixture.h"
+
+#include "ParameterIds.h"
+#include "screen/Palettes.h"
+
+#include <thread>
+
+namespace
+{
+const juce::String dot = juce::String::charToString (0x00B7);
+
+// Colours of the CORR meter's segments.
+bool isSegmentColour (juce::uint32 c)
+{
+    return c == 0xFFFF2020 || c == 0xFFFF8A00 || c == 0xFFFFE000 || c == 0xFF40D040;
+}
+} // namespace
+
+class ScreenScene : public ScreenFixture
+{
+protected:
+    // Meters as the audio thread leaves them, `ageMs` after the last block.
+    void publish (float peak, float correlation, juce::uint32 ageMs = 0)
+    {
+        processor.outputPeak.store (peak);
+        processor.outputCorrelation.store (correlation);
+        processor.lastBlockMs.store (juce::Time::getMillisecondCounter() - ageMs);
+    }
+
+    // A fresh screen that will not blink during the test.
+    Screen& freshScreen()
+    {
+        screenPtr.reset();
+        auto& s = screen();
+        s.nextBlink = Screen::clock() + 100;
+        s.blinkStart = -9;
+        return s;
+    }
+
+    // Meters published now and read by a new frame at once (no 15 Hz wait, no held peak).
+    Screen& sampled (float peak, float correlation, juce::uint32 ageMs = 0)
+    {
+        auto& s = screen();
+        publish (peak, correlation, ageMs);
+        s.meterTime = -9;
+        s.peakHold = 0;
+        s.renderNow();
+        return s;
+    }
+
+    const px::Canvas::Cmd* textCmd (const juce::String& text) const
+    {
+        for (const auto& c : screenPtr->canvas.cmds)
+            if (c.type == px::Canvas::Cmd::Text && c.text == text)
+                return &c;
+        return nullptr;
+    }
+};
+
+TEST_F (ScreenScene, WidthReadoutShowsTheRawValueAndTheMode)
+{
+    struct Case
+    {
+        WideMode mode;
+        float wide;
+        ChorusType chorus;
+        HaasSide side;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { WideMode::spread, 0.5f, ChorusType::one, HaasSide::right, "50 %  " + dot + "  SPREAD" },
+        { WideMode::doubler, 1.0f, ChorusType::one, HaasSide::right, "100 %  " + dot + "  DOUBLE" },
+        { WideMode::phaser, 0.0f, ChorusType::one, HaasSide::right, "0 %  " + dot + "  PHASER" },
+        { WideMode::chorus, 0.25f, ChorusType::both, HaasSide::right, "25 %  " + dot + "  CH I+II" },
+        { WideMode::chorus, 0.25f, ChorusType::two, HaasSide::right, "25 %  " + dot + "  CH II" },
+        { WideMode::haas, 0.4f, ChorusType::one, HaasSide::right, "12.2 MS  " + dot + "  HAAS R" },
+        { WideMode::haas, 0.0f, ChorusType::one, HaasSide::left, "0.3 MS  " + dot + "  HAAS L" },
+        { WideMode::haas, 1.0f, ChorusType::one, HaasSide::right, "30.0 MS  " + dot + "  HAAS R" },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (paramId::wideMode, (float) c.mode);
+        setPlain (paramId::wide, c.wide);
+        setPlain (paramId::chorusType, (float) c.chorus);
+        setPlain (paramId::haasSide, (float) c.side);
+        EXPECT_EQ (screen().widthReadout(), c.expected);
+    }
+
+    // The line is drawn: its first run of outline text, up to the bitmap dot.
+    setPlain (paramId::wideMode, (float) WideMode::spread);
+    setPlain (paramId::wide, 0.5f);
+    screen().renderNow();
+    EXPECT_NE (textCmd ("50 %  "), nullptr);
+}
+
+TEST_F (ScreenScene, CorrMeterShowsNumberNeedleAndLitSegments)
+{
+    struct Case
+    {
+        const char* name;
+        float peak, correlation;
+        juce::uint32 ageMs;
+        const char* number;
+        int slot;
+        float needleX; // logical
+        int lit, red;
+    };
+    const Case cases[] = {
+        { "fully correlated", 0.5f, 1.0f, 0, "+1.00", 14, 279, 83, 0 },
+        { "uncorrelated", 0.5f, 0.0f, 0, "+0.00", 17, 154, 0, 0 },
+        { "slightly out of phase", 0.5f, -0.18f, 0, "-0.18", 17, 131.5f, 15, 15 },
+        { "inverted", 0.5f, -1.0f, 0, "-1.00", 17, 29, 84, 84 },
+        { "quantised to fiftieths", 0.5f, 0.419f, 0, "+0.42", 14, 206.5f, 35, 0 },
+        { "stale meters", 0.5f, -0.5f, 500, "+1.00", 14, 279, 83, 0 },
+        { "silence", 0.0005f, -0.5f, 0, "+1.00", 14, 279, 83, 0 },
+    };
+
+    processor.uiTree.setProperty ("d", 2, nullptr);
+    for (const auto& c : cases)
+    {
+        freshScreen();
+        sampled (c.peak, c.correlation, c.ageMs);
+
+        const auto* number = textCmd (c.number);
+        ASSERT_NE (number, nullptr) << c.name;
+        EXPECT_EQ (number->colour, P.colour[c.slot]) << c.name;
+
+        int lit = 0, red = 0;
+        bool needle = false;
+        for (const auto& cmd : screenPtr->canvas.cmds)
+        {
+            if (cmd.type != px::Canvas::Cmd::Rect)
+                continue;
+            if (cmd.y0 == 264 && cmd.y1 == 270 && isSegmentColour (cmd.colour))
+            {
+                ++lit;
+                red += cmd.colour == 0xFFFF2020 ? 1 : 0;
+            }
+            needle = needle
+                     || (cmd.colour == 0xFFFFFFFF && cmd.y0 == 262 && cmd.y1 == 272
+                         && cmd.x0 == (int) std::floor (c.needleX * 2 + 0.5f));
+        }
+        EXPECT_EQ (lit, c.lit) << c.name;
+        EXPECT_EQ (red, c.red) << c.name;
+        EXPECT_TRUE (needle) << c.name;
+    }
+}
+
+TEST_F (ScreenScene, MascotStateFollowsLevelPointerAndMood)
+{
+    // Mouth in quarters of the held level.
+    for (const auto& [peak, mouth] : { std::pair { 0.0f, 0.0f }, { 0.16f, 0.25f }, { 0.3f, 0.5f }, { 0.5f, 0.75f }, { 0.9f, 1.0f } })
+    {
+        EXPECT_EQ (sampled (peak, 1.0f).st.mouth, mouth) << peak;
+    }
+
+    // Gaze in eighths; outside the component it recentres.
+    auto& s = freshScreen();
+    for (const auto& [x, gaze] : { std::pair { -1.0f, 0.0f }, { 160.0f, 0.0f }, { 178.0f, 0.25f }, { 190.0f, 0.5f },
+                                   { 100.0f, -1.0f }, { 319.0f, 1.0f }, { 146.0f, -0.25f } })
+    {
+        s.pointerPos = { x, 50 };
+        s.renderNow();
+        EXPECT_EQ (s.st.gaze, gaze) << x;
+    }
+
+    // Wide and in phase is happy, out of phase strains, a reaction decides while it lasts.
+    setPlain (paramId::wide, 0.9f);
+    freshScreen();
+    EXPECT_TRUE (sampled (0.5f, 0.5f).st.happy);
+    EXPECT_TRUE (sampled (0.5f, -0.3f).st.strain);
+    EXPECT_FALSE (screen().st.happy);
+    screen().reaction = Screen::Reaction { "!?", false, Screen::clock() };
+    screen().renderNow();
+    EXPECT_FALSE (screen().st.strain);
+    EXPECT_FALSE (screen().st.happy);
+    EXPECT_NE (textCmd ("!?"), nullptr);
+}
+
+TEST_F (ScreenScene, BlinksAndFreezesUnderTheSettingsPage)
+{
+    auto& s = freshScreen();
+    s.nextBlink = Screen::clock() - 1;
+    s.renderNow();
+    EXPECT_TRUE (s.st.blink);
+    EXPECT_GT (s.nextBlink, Screen::clock() + 1.9);
+
+    // While the page is open the mascot keeps its last state.
+    s.settingsOpen = true;
+    setPlain (paramId::wide, 1.0f);
+    s.blinkStart = -9;
+    s.renderNow();
+    EXPECT_TRUE (s.st.blink);
+    EXPECT_EQ (s.st.width, 0.5f);
+
+    s.settingsOpen = false;
+    s.renderNow();
+    EXPECT_FALSE (s.st.blink);
+    EXPECT_GT (s.st.width, 0.5f);
+}
+
+TEST_F (ScreenScene, IdleScreenRepaintsNothing)
+{
+    for (const auto mode : { WideMode::doubler, WideMode::chorus, WideMode::phaser, WideMode::spread, WideMode::haas })
+    {
+        setPlain (paramId::wideMode, (float) mode);
+        setPlain (paramId::wide, 0.8f);
+        auto& s = freshScreen();
+        s.pointerPos = { 200, 80 };
+        s.animClock = 1.7;
+        s.renderNow();
+
+        const auto builds = s.bodyBuilds;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            EXPECT_FALSE (s.renderNow()) << (int) mode;
+            EXPECT_TRUE (s.canvas.end().isEmpty()) << (int) mode;
+        }
+        EXPECT_EQ (s.animClock, 1.7) << (int) mode;
+        EXPECT_EQ (s.bodyBuilds, builds) << "a steady pose shades nothing";
+    }
+}
+
+TEST_F (ScreenScene, ClockRunsOnlyWithSound)
+{
+    setPlain (paramId::wideMode, (float) WideMode::chorus);
+    setPlain (paramId::wide, 1.0f);
+    auto& s = freshScreen();
+    sampled (0.5f, 1.0f);
+    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    publish (0.5f, 1.0f);
+    const auto before = s.animClock;
+    EXPECT_TRUE (s.renderNow());
+    EXPECT_GT (s.animClock, before + 0.03);
+    EXPECT_LE (s.animClock, before + 0.1);
+
+    // Audio stopped: the chorus wave and arm sway stand still (the mouth already closed).
+    publish (0.5f, 1.0f, 500);
+    s.peakHold = 0;
+    std::this_thread::sleep_for (std::chrono::milliseconds (70));
+    s.renderNow();
+    const auto stopped = s.animClock;
+    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    EXPECT_FALSE (s.renderNow());
+    EXPECT_EQ (s.animClock, stopped);
+}
+
+TEST_F (ScreenScene, FramePacingSettlesAfterAWideChange)
+{
+    for (const char* eco : { "OFF", "ON" })
+    {
+        processor.uiTree.setProperty ("eco", eco, nullptr);
+        setPlain (paramId::wide, 0.0f);
+        auto& s = freshScreen();
+        setPlain (paramId::wide, 1.0f);
+
+        // Frames at the pace the screen asks for, until it stops animating.
+        double elapsed = 0;
+        for (int frame = 0; frame < 100 && s.currentPace (Screen::clock()).animating; ++frame)
+        {
+            elapsed += Screen::frameInterval (s.currentPace (Screen::clock()));
+            s.renderNow();
+        }
+        EXPECT_LT (elapsed, 1.0) << eco;
+        EXPECT_EQ (s.shownWide, 1.0f) << eco;
+        EXPECT_DOUBLE_EQ (Screen::frameInterval (s.currentPace (Screen::clock())), eco == juce::String ("ON") ? 1.0 / 15 : 1.0 / 20);
+    }
+}
