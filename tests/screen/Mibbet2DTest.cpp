@@ -240,7 +240,7 @@ TEST_F (Mibbet2D, DrawsTheSpriteAsMergedRuns)
         {
             const auto colour = s.sprite[(size_t) (y * Screen::spriteW + x)];
             opaque += colour != 0 ? 1 : 0;
-            for (const auto [dx, dy] : { std::pair { 0, 0 }, { 1, 1 } })
+            for (const auto& [dx, dy] : { std::pair { 0, 0 }, { 1, 1 } })
                 wrong += s.canvas.img.getPixelAt (10 + 2 * x + dx, 21 + 2 * y + dy).getARGB() != (colour != 0 ? colour : 0xFF000000) ? 1 : 0;
         }
     EXPECT_EQ (wrong, 0);
