@@ -287,4 +287,17 @@ TEST_F (Mibbet2D, ModeMovementsShiftGhostAndLightTheRows)
     EXPECT_EQ (rects.front()->colour >> 24, 0x47u);
     EXPECT_EQ (rects.front()->x0, plainLeft20 + 2 * 7);
     EXPECT_EQ (rects.back()->colour >> 24, 0xFFu);
+
+    // HAAS at full width shifts the copy 9 sprite pixels: the hand it carries past the
+    // scene is cut at the scene's frame instead of painting over the bezel.
+    for (const auto side : { HaasSide::right, HaasSide::left })
+    {
+        setPlain (paramId::haasSide, (float) side);
+        draw (WideMode::haas, 0);
+        for (const auto& c : screen().canvas.cmds)
+        {
+            EXPECT_GE (c.x0, 7);
+            EXPECT_LE (c.x1, 314);
+        }
+    }
 }
