@@ -1,5 +1,7 @@
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "UiKeys.h"
+#include "screen/ControlId.h"
 #include "screen/Screen.h"
 
 #include <benchmark/benchmark.h>
@@ -125,4 +127,53 @@ BENCHMARK (screenPaint)
     ->Args ({ 960, 600, 0 })->Args ({ 960, 600, 1 })->Args ({ 960, 600, 2 })
     ->Args ({ 1680, 1050, 0 })->Args ({ 1680, 1050, 1 })->Args ({ 1680, 1050, 2 })
     ->Unit (benchmark::kMicrosecond);
+} // namespace
+
+// The settings page and the help bubble: one frame each at X1 and X4, with the
+// pointer resting (idle) or moving to another control every frame.
+namespace
+{
+void pageArgs (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "scale", "moving" });
+    for (int scale : { 1, 4 })
+        for (int moving : { 0, 1 })
+            b->Args ({ scale, moving });
+}
+
+void screenSettingsPage (benchmark::State& state)
+{
+    Rig rig ((int) state.range (0), 1);
+    auto& screen = *rig.screen;
+    screen.settingsOpen = true;
+    screen.hoverId = controlId::row (0);
+    screen.renderNow();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        if (state.range (1) != 0)
+            screen.hoverId = controlId::row (++frame % Screen::numRows);
+        benchmark::DoNotOptimize (screen.renderNow());
+    }
+}
+BENCHMARK (screenSettingsPage)->Apply (pageArgs)->Unit (benchmark::kMicrosecond);
+
+void screenHelpBubble (benchmark::State& state)
+{
+    Rig rig ((int) state.range (0), 1);
+    auto& screen = *rig.screen;
+    rig.processor.uiTree.setProperty (uiKey::help, true, nullptr);
+    screen.hoverId = controlId::outputBar;
+    screen.hoverSince = Screen::clock() - 2;
+    screen.renderNow();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        // Moving from bar to bar after the rest: the bubble jumps every frame.
+        if (state.range (1) != 0)
+            screen.hoverId = controlId::lowPassBar + (++frame % 3);
+        benchmark::DoNotOptimize (screen.renderNow());
+    }
+}
+BENCHMARK (screenHelpBubble)->Apply (pageArgs)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -132,6 +132,18 @@ public:
     void mibbet2D (const St& state, double t);
     void spreadWaves (const St& state, float x, float y, float dir);
 
+    // The settings page, drawn over the panel while settingsOpen, and the help
+    // bubble of the control the pointer rests on.
+    void settings();
+    void helpBubble (double now);
+
+    // The value text a settings row shows for a stored value, or what eco mode
+    // or a missing GPU force instead.
+    static juce::String shownValue (const char* key, const juce::String& value, bool eco, bool noGpu);
+
+    // True once the 3D renderer has found OpenGL unusable: the head is then 2D.
+    bool threeDUnavailable() const;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -170,6 +182,8 @@ public:
     int hoverId = 0;
     int dragId = 0;
     double lastPointerActivity = -9;
+    double hoverSince = 0;
+    bool pointerDown = false;
 
     std::optional<Reaction> reaction;
     std::optional<Message> message;
@@ -199,6 +213,9 @@ private:
     void widthBox();
     void corrMeter();
     void drawSprite (const St& state, double t, bool ghost, int offset);
+
+    void swatches (float y, const juce::String& chosen);
+    void versionRow();
     bool highlighted (int id) const { return id != 0 && (id == hoverId || id == dragId); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)

@@ -1,6 +1,7 @@
 #include "screen/Screen.h"
 
 #include "PluginProcessor.h"
+#include "UiKeys.h"
 #include "dsp/HaasDelay.h"
 #include "screen/Drawing.h"
 #include "screen/Palettes.h"
@@ -137,9 +138,15 @@ void Screen::step (double now)
 
     // The settings page covers the panel; only the two buttons above it stay clickable.
     if (settingsOpen)
+    {
         std::erase_if (hits, [] (const Hit& h) { return h.id != 1 && h.id != 2; });
+        settings();
+    }
 
     messageLine (now);
+
+    if (ui.getProperty (uiKey::help, false))
+        helpBubble (now);
 }
 
 void Screen::header()

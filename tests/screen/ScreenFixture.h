@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+// The text runs of the last frame (outline font, pixel scale 2 and up).
+inline juce::StringArray textRuns (const px::Canvas& canvas)
+{
+    juce::StringArray runs;
+    for (const auto& c : canvas.cmds)
+        if (c.type == px::Canvas::Cmd::Text)
+            runs.add (c.text);
+    return runs;
+}
+
 // A real processor and a screen whose computer-wide settings file lives in a
 // temporary folder that disappears with the fixture.
 class ScreenFixture : public testing::Test

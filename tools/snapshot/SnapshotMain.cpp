@@ -3,15 +3,19 @@
 //   quillow_snapshot [--width 960] [--scale 3] [--palette LAB] [--crt LIGHT]
 //                    [--set paramId=plainValue ...]
 //                    [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]
-//                    [--blink] --out picture.png
+//                    [--blink] [--settings] [--hover ID] [--help ID] --out picture.png
 //
 // The display settings go into the project's UI properties, so the computer's
 // own settings file is neither used nor changed. The scene options give fresh
 // meters as if audio were playing, the animation clock, the pointer (logical
-// pixels) and a blink, so that a given frame can be made again.
+// pixels) and a blink, so that a given frame can be made again. --settings
+// opens the settings page, --hover ID rests the pointer on a control (at its
+// centre, or at --pointer) and --help ID shows that control's help bubble as
+// after a second of rest.
 
 #include "PluginProcessor.h"
 #include "pixel/PngFile.h"
+#include "screen/Screen.h"
 #include "screen/Screen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,7 +37,16 @@ struct Options
     double clock = 0;
     juce::Point<float> pointer { -1.0f, -1.0f };
     bool blink = false;
+
+    bool settingsOpen = false;
+    int restOn = 0; // control id, 0 for none
+    bool help = false;
 };
+
+bool isControlId (const juce::String& value)
+{
+    return value.isNotEmpty() && value.containsOnly ("0123456789") && value.getIntValue() > 0;
+}
 
 bool parse (int argc, char** argv, Options& o)
 {
@@ -45,11 +58,21 @@ bool parse (int argc, char** argv, Options& o)
             o.blink = true;
             continue;
         }
+        if (option == "--settings")
+        {
+            o.settingsOpen = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
 
         const juce::String value (argv[++i]);
-        if (option == "--width")
+        if ((option == "--hover" || option == "--help") && isControlId (value))
+        {
+            o.restOn = value.getIntValue();
+            o.help = option == "--help";
+        }
+        else if (option == "--width")
             o.width = value.getIntValue();
         else if (option == "--scale")
             o.scale = value;
@@ -95,7 +118,27 @@ void holdScene (QuillowProcessor& processor, Screen& screen, const Options& o)
     screen.pointerPos = o.pointer;
     screen.blinkStart = o.blink ? now : -9.0;
     screen.nextBlink = now + 60;
+    screen.settingsOpen = o.settingsOpen;
     screen.renderNow();
+}
+
+// Rests the pointer on a control as if for a second; false when the screen shows no such control.
+bool restPointer (Screen& screen, const Options& o)
+{
+    if (o.restOn == 0)
+        return true;
+
+    const auto& hits = screen.hits;
+    const auto hit = std::find_if (hits.rbegin(), hits.rend(), [&o] (const auto& h) { return h.id == o.restOn; });
+    if (hit == hits.rend())
+        return false;
+
+    if (o.pointer.x < 0)
+        screen.pointerPos = { hit->x + hit->w / 2, hit->y + hit->h / 2 };
+    screen.hoverId = o.restOn;
+    screen.hoverSince = Screen::clock() - 2;
+    screen.renderNow();
+    return true;
 }
 
 int snapshot (const Options& o)
@@ -107,6 +150,7 @@ int snapshot (const Options& o)
     ui.setProperty ("crt", o.crt, nullptr);
     ui.setProperty ("pal", o.palette, nullptr);
     ui.setProperty ("eco", "OFF", nullptr);
+    ui.setProperty ("help", o.help, nullptr);
 
     for (const auto& id : o.params.getAllKeys())
     {
@@ -127,6 +171,11 @@ int snapshot (const Options& o)
         return 1;
     }
     holdScene (processor, *screen, o);
+    if (! restPointer (*screen, o))
+    {
+        std::cerr << "no control " << o.restOn << " on this screen\n";
+        return 2;
+    }
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     if (! px::writePng (image, o.out))
@@ -146,7 +195,7 @@ int main (int argc, char** argv)
         std::cerr << "usage: quillow_snapshot [--width 960] [--scale 1-4] [--palette LAB|DARK|PHOSPHOR|AMBER]\n"
                      "                        [--crt STRONG|LIGHT|OFF] [--set paramId=plainValue ...]\n"
                      "                        [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]\n"
-                     "                        [--blink] --out file.png\n";
+                     "                        [--blink] [--settings] [--hover ID] [--help ID] --out file.png\n";
         return 2;
     }
     // A picture needs no version check: read a feed that does not exist unless one is given.

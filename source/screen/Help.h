@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+// The help table: for a key, its title, description and (for most) a usage hint;
+// an empty array for keys without an entry.
+juce::StringArray helpText (const juce::String& key);
+
+// The help key of a control id, or an empty text for ids without help.
+juce::String helpKey (int id);
+
+// Splits text at single blanks and fills lines up to maxWidth pixels as measured;
+// a word wider than that stands alone on its line.
+juce::StringArray wrapWords (const juce::String& text, float maxWidth,
+                             const std::function<int (const juce::String&)>& measure);

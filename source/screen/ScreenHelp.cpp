@@ -1,0 +1,149 @@
+#include "screen/Help.h"
+
+#include "pixel/PixelText.h"
+#include "screen/ControlId.h"
+#include "screen/Palettes.h"
+#include "screen/Screen.h"
+
+#include <map>
+
+juce::StringArray helpText (const juce::String& key)
+{
+    static const std::map<juce::String, juce::StringArray> T {
+        { "set", { "SETTINGS", "Colours, pixels, CRT, MIBBET's look, frame rate, eco mode and version.", "Click BACK to close." } },
+        { "help", { "HELP", "On: rest the mouse 1 s on anything to see what it does.", "Click again to turn it off." } },
+        { "preset", { "PRESETS", "Click the name for the next preset, or use the arrows.", "Factory presets, then yours." } },
+        { "save", { "SAVE PRESET", "Saves the current sound as a new user preset." } },
+        { "ab", { "A / B", "Two settings to compare: click the other letter to switch." } },
+        { "scene", { "MIBBET", "Shows how wide your sound is: the wider, the further he spreads his arms.", "Drag him sideways = WIDE. Click = reaction." } },
+        { "wide", { "WIDE", "How wide the stereo image gets.", "Double-click: 50 %." } },
+        { "tilt", { "TILT", "Widen the highs more than the lows (right), or the lows more (left).", "Double-click: flat." } },
+        { "mb", { "LOW PASS", "Everything under this frequency stays mono: kicks and bass stay solid.", "Far left = off. Far right = all mono." } },
+        { "mix", { "MIX", "Blend between the dry and the widened sound.", "Double-click: 100 %." } },
+        { "out", { "OUTPUT", "Output level.", "Double-click: 0 dB." } },
+        { "monosafe", { "MONO SAFE", "The widening never changes your mix when it is played in mono.", "Off = the classic Spread and Haas sound." } },
+        { "m0", { "DOUBLE", "Two drifting short delays, one per side, like a double-tracked part." } },
+        { "m1", { "CHORUS", "Vintage analog-style chorus, opposite on each side: I slow, II faster, I+II both.", "Click CHORUS again: I, II, I+II." } },
+        { "m2", { "PHASER", "Two phasers sweeping in opposite directions on L and R." } },
+        { "m3", { "SPREAD", "Clean, wide, no movement.", "Default mode." } },
+        { "m4", { "HAAS", "One side a few ms late: WIDE sets the delay, up to 30 ms.", "Click HAAS again: delay on the right / left." } },
+        { "pal", { "COLORS", "Colours of the whole screen: LAB, DARK, PHOSPHOR or AMBER.", "Kept on this computer." } },
+        { "d", { "PIXELS", "Sharpness of the screen, from X1 (retro) to X4 (finest). X3 by default.", "Saved with your project." } },
+        { "crt", { "CRT", "Tube effects: STRONG, LIGHT (default) or OFF.", "OFF is the lightest for the computer." } },
+        { "head", { "HEAD", "HD: smooth 3D. PIXEL: the 3D in big pixels. 2D: pixel art, no graphics card.", "Saved with your project." } },
+        { "fps", { "FRAME RATE", "Images per second of the screen: 30 (lighter, default) or 60 (smoother).", "Kept on this computer." } },
+        { "eco", { "ECO MODE", "Lightest graphics: 2D MIBBET, no CRT effects, 15 images per second.", "Kept on this computer." } },
+        { "safe", { "SAFE", "Keeps the side quieter than the middle, so the sound never goes out of phase.", "Part of the sound and the presets." } },
+        { "ver", { "VERSION", "Your version. When a newer one is on " QUILLOW_SITE_NAME ", it shows here.", "Click it to open the page." } },
+    };
+
+    const auto entry = T.find (key);
+    return entry != T.end() ? entry->second : juce::StringArray();
+}
+
+juce::String helpKey (int id)
+{
+    using namespace controlId;
+    switch (id)
+    {
+        case settings: return "set";
+        case help: return "help";
+        case slotA:
+        case slotB: return "ab";
+        case save: return "save";
+        case previousPreset:
+        case nextPreset:
+        case presetName: return "preset";
+        case scene: return "scene";
+        case monoSafe: return "monosafe";
+        case wideBar: return "wide";
+        case tiltBar: return "tilt";
+        case lowPassBar: return "mb";
+        case mixBar: return "mix";
+        case outputBar: return "out";
+        case version: return "ver";
+        default: break;
+    }
+    if (id >= mode (0) && id <= mode (4))
+        return "m" + juce::String (id - firstMode);
+    if (id >= swatch (0) && id <= swatch ((int) kPal.size() - 1))
+        return "pal";
+    for (const auto first : { firstRow, firstRowLeft, firstRowRight })
+        if (id >= first && id < first + Screen::numRows)
+            return Screen::row (id - first).key;
+    return {};
+}
+
+juce::StringArray wrapWords (const juce::String& text, float maxWidth,
+                             const std::function<int (const juce::String&)>& measure)
+{
+    juce::StringArray words, lines;
+    words.addTokens (text, " ", "");
+
+    juce::String line;
+    for (const auto& word : words)
+    {
+        const auto candidate = line.isEmpty() ? word : line + " " + word;
+        if (line.isNotEmpty() && (float) measure (candidate) > maxWidth)
+        {
+            lines.add (line);
+            line = word;
+        }
+        else
+        {
+            line = candidate;
+        }
+    }
+    if (line.isNotEmpty())
+        lines.add (line);
+    return lines;
+}
+
+void Screen::helpBubble (double now)
+{
+    if (pointerDown || dragId != 0 || now - hoverSince < 1.0)
+        return;
+
+    const auto entry = helpText (helpKey (hoverId));
+    if (entry.isEmpty())
+        return;
+
+    const auto anchor = std::find_if (hits.rbegin(), hits.rend(), [this] (const Hit& h) { return h.id == hoverId; });
+    if (anchor == hits.rend())
+        return;
+
+    constexpr float width = 104, textWidth = 96;
+    const auto measure = [this] (const juce::String& s) { return canvas.tw (s); };
+
+    struct Line
+    {
+        juce::String text;
+        juce::uint32 colour;
+    };
+    std::vector<Line> lines;
+    for (const auto& l : wrapWords (px::upper (entry[1]), textWidth, measure))
+        lines.push_back ({ l, P.colour[13] });
+    if (entry.size() >= 3 && entry[2].isNotEmpty())
+        for (const auto& l : wrapWords (px::upper (entry[2]), textWidth, measure))
+            lines.push_back ({ l, P.colour[15] });
+
+    const auto h = 7.0f * (float) lines.size() + 17;
+
+    // Beside the control, or on its left where the right side has no room;
+    // the scene's bubble follows the pointer instead.
+    const auto onScene = hoverId == controlId::scene;
+    auto x = onScene ? pointerPos.x + 8 : anchor->x + anchor->w + 3;
+    if (! onScene && x + width > 317)
+        x = anchor->x - 3 - width;
+    x = x < 3 ? 3 : std::min (x, 213.0f);
+    const auto y0 = onScene ? pointerPos.y : anchor->y;
+    const auto y = y0 < 3 ? 3 : std::min (y0, 197 - h);
+
+    const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
+    canvas.rect (x + 1.5f, y + 1.5f, width, h, 0xFF000010);
+    pan (x, y, width, h, 'k', 0);
+    canvas.rect (x + t, y + t, width - 2 * t, 11, 0xFFFFE000);
+    canvas.text (entry[0], x + 4, y + 3, 0xFF000030);
+    for (size_t i = 0; i < lines.size(); ++i)
+        canvas.text (lines[i].text, x + 4, y + 15 + 7 * (float) i, lines[i].colour);
+}

@@ -1,0 +1,131 @@
+#include "screen/Screen.h"
+
+#include "screen/ControlId.h"
+#include "screen/Drawing.h"
+#include "screen/Palettes.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr juce::uint32 kWhite = 0xFFFFFFFF;
+constexpr juce::uint32 kBadge = 0xFFFF3030;
+
+const juce::String kLeft = juce::String::charToString (0x25C0);
+const juce::String kRight = juce::String::charToString (0x25B6);
+
+// Overrides name the setting as stored, then why it is forced: "OFF · ECO".
+juce::String forced (const char* value, const char* reason)
+{
+    return juce::String (value) + " " + juce::String::charToString (0x00B7) + " " + reason;
+}
+
+bool is (const char* key, const char* wanted)
+{
+    return std::strcmp (key, wanted) == 0;
+}
+} // namespace
+
+juce::String Screen::shownValue (const char* key, const juce::String& value, bool eco, bool noGpu)
+{
+    if (eco && is (key, "crt"))
+        return forced ("OFF", "ECO");
+    if (eco && is (key, "head"))
+        return forced ("2D", "ECO");
+    if (eco && is (key, "fps"))
+        return forced ("15-30", "ECO");
+    if (noGpu && is (key, "head"))
+        return forced ("2D", "NO GPU");
+    if (is (key, "d"))
+        return "X" + value;
+    if (is (key, "fps"))
+        return value + " FPS";
+    return value;
+}
+
+bool Screen::threeDUnavailable() const
+{
+    // The 3D renderer reports here once OpenGL has failed for good.
+    return false;
+}
+
+void Screen::settings()
+{
+    hits.push_back ({ controlId::settingsBody, 27, 24, 266, 118 });
+
+    // A plain panel: its frame never lights up.
+    pan (27, 24, 266, 118, 'b', 0);
+    const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
+    if (266 - 2 * t > 0)
+        canvas.rect (27 + t, 24 + t, 266 - 2 * t, 10, P.colour[7]);
+    canvas.text ("SETTINGS", 32, 27, P.colour[13]);
+    const juce::String note ("SAVED WITH YOUR PROJECT");
+    canvas.text (note, 288 - (float) canvas.tw (note), 27, P.colour[8]);
+
+    const auto eco = setting ("eco") == "ON";
+    const auto noGpu = threeDUnavailable();
+    for (int r = 0; r < numRows; ++r)
+    {
+        const auto& rw = row (r);
+        const auto y = 38.0f + 11.0f * (float) r;
+        const auto id = controlId::row (r), left = controlId::rowLeft (r), right = controlId::rowRight (r);
+
+        if (hoverId == id || hoverId == left || hoverId == right)
+        {
+            canvas.rect (31, y - 2, 258, 11, P.colour[10]);
+            canvas.text (kRight, 34, y + 1, P.colour[14]);
+        }
+        hits.push_back ({ id, 31, y - 2, 258, 11 });
+        canvas.text (rw.label, 41, y + 1, P.colour[13]);
+
+        const auto value = shownValue (rw.key, setting (rw.key), eco, noGpu);
+        canvas.text (kLeft, 215, y + 1, hoverId == left ? kWhite : P.colour[15]);
+        hits.push_back ({ left, 212, y - 2, 11, 11 });
+        centred (canvas, value, 248, y + 1, P.colour[14]);
+        canvas.text (kRight, 277, y + 1, hoverId == right ? kWhite : P.colour[15]);
+        hits.push_back ({ right, 274, y - 2, 11, 11 });
+
+        if (r == 0)
+            swatches (y, setting (rw.key));
+    }
+
+    canvas.rect (31, 117, 258, 1.0f / (float) canvas.scale, P.colour[15]);
+    versionRow();
+}
+
+void Screen::swatches (float y, const juce::String& chosen)
+{
+    const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
+    for (int p = 0; p < (int) kPal.size(); ++p)
+    {
+        const auto x = 89.0f + 14.0f * (float) p;
+        canvas.rect (x, y - 1, 11, 7, kPal[(size_t) p].colour[0]);
+        canvas.rect (x + 2, y + 1, 7, 3, kPal[(size_t) p].colour[7]);
+        hits.push_back ({ controlId::swatch (p), x, y - 2, 12, 10 });
+        if (chosen == kPal[(size_t) p].name)
+            canvas.rect (x, y + 7, 11, t, P.colour[14]);
+    }
+}
+
+void Screen::versionRow()
+{
+    const auto newer = update->available().first;
+    const auto known = newer.isNotEmpty();
+    const auto value = known ? newer + " AVAILABLE  " + kRight : juce::String ("UP TO DATE");
+
+    if (known && hoverId == controlId::version)
+    {
+        canvas.rect (31, 129, 258, 10, P.colour[10]);
+        canvas.text (kRight, 34, 132, P.colour[14]);
+    }
+    hits.push_back ({ controlId::version, 31, 129, 258, 10 });
+    canvas.text ("VERSION " JucePlugin_VersionString, 41, 132, P.colour[13]);
+
+    const auto w = (float) canvas.tw (value);
+    if (known)
+    {
+        canvas.rect (273 - w, 130, 8, 9, kBadge);
+        centred (canvas, "!", 277 - w, 132, kWhite);
+    }
+    canvas.text (value, 285 - w, 132, P.colour[known ? 14 : 15]);
+}

@@ -1,0 +1,208 @@
+#include "ScreenFixture.h"
+
+#include "screen/ControlId.h"
+#include "screen/Palettes.h"
+
+namespace
+{
+constexpr juce::uint32 kWhite = 0xFFFFFFFF;
+
+float rowTop (int r)
+{
+    return 38.0f + 11.0f * (float) r;
+}
+
+class ScreenSettingsPage : public ScreenFixture
+{
+protected:
+    ScreenSettingsPage() { screen().settingsOpen = true; }
+
+    // The number of swatches with the underline of the chosen palette.
+    int underlinedSwatches()
+    {
+        int n = 0;
+        for (int p = 0; p < 4; ++p)
+            n += pixelAt (89.0f + 14.0f * (float) p + 5, rowTop (0) + 7) == P.colour[14] ? 1 : 0;
+        return n;
+    }
+};
+
+struct Shown
+{
+    const char* key;
+    const char* stored;
+    bool eco, noGpu;
+    const char* expected;
+};
+} // namespace
+
+TEST (ScreenSettingsValue, ShowsTheStoredValueUnlessEcoOrAMissingGpuForceAnother)
+{
+    for (const auto& c : { Shown { "d", "3", false, false, "X3" },
+                           Shown { "d", "1", true, false, "X1" },
+                           Shown { "fps", "30", false, false, "30 FPS" },
+                           Shown { "fps", "60", false, true, "60 FPS" },
+                           Shown { "fps", "60", true, false, "15-30 · ECO" },
+                           Shown { "crt", "STRONG", false, false, "STRONG" },
+                           Shown { "crt", "STRONG", true, false, "OFF · ECO" },
+                           Shown { "crt", "LIGHT", false, true, "LIGHT" },
+                           Shown { "head", "PIXEL", false, false, "PIXEL" },
+                           Shown { "head", "HD", true, false, "2D · ECO" },
+                           Shown { "head", "HD", false, true, "2D · NO GPU" },
+                           Shown { "head", "PIXEL", false, true, "2D · NO GPU" },
+                           Shown { "head", "PIXEL", true, true, "2D · ECO" },
+                           Shown { "pal", "AMBER", true, true, "AMBER" },
+                           Shown { "eco", "ON", true, false, "ON" },
+                           Shown { "safe", "OFF", true, true, "OFF" } })
+    {
+        EXPECT_EQ (Screen::shownValue (c.key, c.stored, c.eco, c.noGpu),
+                   juce::String (juce::CharPointer_UTF8 (c.expected)))
+            << c.key << " " << c.stored << " eco " << c.eco << " no GPU " << c.noGpu;
+    }
+}
+
+TEST_F (ScreenSettingsPage, RecordsItsRegionsInOrderAfterTheTwoButtons)
+{
+    renderAtScale (3);
+    std::vector<int> expected { 1, 2, 18 };
+    for (int r = 0; r < 7; ++r)
+    {
+        expected.insert (expected.end(), { 100 + r, 200 + r, 300 + r });
+        if (r == 0)
+            expected.insert (expected.end(), { 50, 51, 52, 53 });
+    }
+    expected.push_back (17);
+
+    std::vector<int> ids;
+    for (const auto& h : screen().hits)
+        ids.push_back (h.id);
+    EXPECT_EQ (ids, expected);
+
+    const auto& hits = screen().hits;
+    const auto find = [&hits] (int id) { return *std::find_if (hits.begin(), hits.end(), [id] (const auto& h) { return h.id == id; }); };
+    EXPECT_EQ (find (103).y, rowTop (3) - 2);
+    EXPECT_EQ (find (206).x, 212.0f);
+    EXPECT_EQ (find (306).x, 274.0f);
+    EXPECT_EQ (find (53).x, 131.0f);
+    EXPECT_EQ (find (17).y, 129.0f);
+}
+
+TEST_F (ScreenSettingsPage, EcoModeOverridesTheShownValuesButNotTheStoredOnes)
+{
+    processor.uiTree.setProperty ("crt", "STRONG", nullptr);
+    processor.uiTree.setProperty ("eco", "ON", nullptr);
+    renderAtScale (3);
+    auto runs = textRuns (screen().canvas);
+    EXPECT_TRUE (runs.contains ("OFF ")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (runs.contains ("X3"));
+    EXPECT_FALSE (runs.contains ("STRONG"));
+
+    processor.uiTree.setProperty ("eco", "OFF", nullptr);
+    screen().renderNow();
+    runs = textRuns (screen().canvas);
+    EXPECT_TRUE (runs.contains ("STRONG"));
+    EXPECT_TRUE (runs.contains ("30 FPS"));
+    EXPECT_EQ (processor.uiTree["crt"].toString(), "STRONG");
+}
+
+TEST_F (ScreenSettingsPage, UnderlinesTheChosenPaletteOnly)
+{
+    for (const auto* name : { "LAB", "DARK", "PHOSPHOR", "AMBER" })
+    {
+        processor.uiTree.setProperty ("pal", name, nullptr);
+        for (int scale : { 1, 3 })
+        {
+            renderAtScale (scale);
+            EXPECT_EQ (underlinedSwatches(), 1) << name << " X" << scale;
+            EXPECT_EQ (pixelAt (89.0f + 14.0f * (float) paletteIndex (name) + 5, rowTop (0) + 7), P.colour[14]) << name;
+        }
+    }
+
+    // A name that is no palette reads as the default, and only that one is marked.
+    processor.uiTree.setProperty ("pal", "purple", nullptr);
+    renderAtScale (3);
+    EXPECT_EQ (underlinedSwatches(), 1);
+    EXPECT_EQ (pixelAt (89 + 5, rowTop (0) + 7), P.colour[14]);
+}
+
+TEST_F (ScreenSettingsPage, SwatchesShowEachPalettesBackgroundAndPanelColour)
+{
+    renderAtScale (3);
+    for (int p = 0; p < 4; ++p)
+    {
+        const auto x = 89.0f + 14.0f * (float) p;
+        EXPECT_EQ (pixelAt (x + 0.5f, rowTop (0)), kPal[(size_t) p].colour[0]) << p;
+        EXPECT_EQ (pixelAt (x + 5, rowTop (0) + 2), kPal[(size_t) p].colour[7]) << p;
+    }
+}
+
+TEST_F (ScreenSettingsPage, HoverHighlightsTheRowAndWhitensOnlyThatArrow)
+{
+    const int r = 2;
+    const auto y = rowTop (r);
+    // Pixels inside the middle row of the glyphs, which is full for both arrows.
+    const auto leftArrow = [&] { return pixelAt (215.9f, y + 3.5f); };
+    const auto rightArrow = [&] { return pixelAt (277.9f, y + 3.5f); };
+    const auto rowBackground = [&] { return pixelAt (200, y - 1); };
+
+    for (int scale : { 1, 3 })
+    {
+        screen().hoverId = 0;
+        renderAtScale (scale);
+        EXPECT_EQ (rowBackground(), P.colour[4]);
+        EXPECT_EQ (leftArrow(), P.colour[15]);
+        EXPECT_EQ (rightArrow(), P.colour[15]);
+
+        screen().hoverId = controlId::rowRight (r);
+        screen().renderNow();
+        EXPECT_EQ (rowBackground(), P.colour[10]) << scale;
+        EXPECT_EQ (rightArrow(), kWhite) << scale;
+        EXPECT_EQ (leftArrow(), P.colour[15]) << scale;
+        EXPECT_EQ (pixelAt (34.9f, y + 3.5f), P.colour[14]) << "cursor at X" << scale;
+
+        screen().hoverId = controlId::rowLeft (r);
+        screen().renderNow();
+        EXPECT_EQ (leftArrow(), kWhite) << scale;
+        EXPECT_EQ (rightArrow(), P.colour[15]) << scale;
+
+        screen().hoverId = controlId::row (r);
+        screen().renderNow();
+        EXPECT_EQ (rowBackground(), P.colour[10]) << scale;
+        EXPECT_EQ (pixelAt (200, rowTop (r + 1) - 1), P.colour[4]) << "next row stays";
+    }
+}
+
+TEST_F (ScreenSettingsPage, VersionRowAnnouncesANewerVersionWithABadge)
+{
+    renderAtScale (3);
+    EXPECT_TRUE (textRuns (screen().canvas).contains ("UP TO DATE"));
+    screen().hoverId = controlId::version;
+    screen().renderNow();
+    EXPECT_EQ (pixelAt (200, 129.5f), P.colour[4]) << "no highlight without an update";
+
+    screenPtr.reset();
+    storeOnComputer ("updateVersion", "1.2.0");
+    screen().settingsOpen = true;
+    screen().renderNow();
+    const auto runs = textRuns (screen().canvas);
+    EXPECT_TRUE (runs.contains ("1.2.0 AVAILABLE  ")) << runs.joinIntoString ("|");
+    EXPECT_FALSE (runs.contains ("UP TO DATE"));
+
+    // The badge sits left of the text, which ends at x = 285.
+    const auto w = (float) screen().canvas.tw (juce::String ("1.2.0 AVAILABLE  ") + juce::String::charToString (0x25B6));
+    EXPECT_EQ (pixelAt (273 - w + 0.5f, 138.5f), 0xFFFF3030);
+    EXPECT_EQ (pixelAt (200, 129.5f), P.colour[4]);
+
+    screen().hoverId = controlId::version;
+    screen().renderNow();
+    EXPECT_EQ (pixelAt (200, 129.5f), P.colour[10]);
+}
+
+TEST_F (ScreenSettingsPage, ClosedPageDrawsNothingOverThePanel)
+{
+    renderAtScale (3);
+    EXPECT_TRUE (textRuns (screen().canvas).contains ("SAVED WITH YOUR PROJECT"));
+    screen().settingsOpen = false;
+    screen().renderNow();
+    EXPECT_FALSE (textRuns (screen().canvas).contains ("SAVED WITH YOUR PROJECT"));
+}
