@@ -262,7 +262,11 @@ void QuillowProcessor::publishMeters (float blockPeak) noexcept
 
 QuillowProcessor::MeterReading QuillowProcessor::readMeters (juce::uint32 nowMs) const noexcept
 {
-    if (nowMs - lastBlockMs.load() > metersStaleAfterMs)
+    // Signed: a block stamped after the caller read its clock is fresh, and
+    // the counter's wrap-around still cancels out.
+    const auto sinceLastBlock = static_cast<juce::int32> (nowMs - lastBlockMs.load());
+
+    if (sinceLastBlock > static_cast<juce::int32> (metersStaleAfterMs))
         return { 0.0f, 1.0f };
 
     return { outputPeak.load(), outputCorrelation.load() };

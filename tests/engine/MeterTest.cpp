@@ -94,8 +94,12 @@ TEST (Meters, ReadingsGoStaleWhenTheHostStopsCalling)
     EXPECT_EQ (stale.peak, 0.0f);
     EXPECT_EQ (stale.correlation, 1.0f);
 
+    // The audio thread may stamp a block just after the reader took the time.
+    EXPECT_GT (processor.readMeters (last - 1).peak, 0.1f);
+
     processor.lastBlockMs.store (0xffffff00u); // the counter wraps around
     EXPECT_GT (processor.readMeters (0x10u).peak, 0.1f);
+    EXPECT_GT (processor.readMeters (0xfffffff0u).peak, 0.1f);
 }
 
 TEST (Meters, ResetAndReleaseClearTheReadings)
