@@ -1,5 +1,9 @@
 #include "PluginProcessor.h"
+#include "UiKeys.h"
+#include "XmlNesting.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 // The state block is the framework's binary XML: a "Quillow" element with one
@@ -14,6 +18,10 @@ const juce::Identifier paramType { "PARAM" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 
+// A saved state nests two levels deep; far deeper text is not ours and could
+// exhaust the stack of the thread the host restores on.
+constexpr int kMaxStateNesting = 32;
+
 juce::String singleLineXml (const juce::ValueTree& tree)
 {
     return tree.isValid() ? tree.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
@@ -23,6 +31,29 @@ juce::String singleLineXml (const juce::ValueTree& tree)
 float defaultPlainValue (const juce::RangedAudioParameter& parameter)
 {
     return parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
+
+// The XML text of a state block, as far as the framework's reader would take it.
+std::string_view xmlTextOf (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return {};
+
+    const auto stored = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return { static_cast<const char*> (data) + 8, std::min ((size_t) stored, (size_t) sizeInBytes - 8) };
+}
+
+// The framework would read an empty or non-numeric text as 0, a value far
+// from every default (MIX fully dry), so only a whole finite number counts.
+bool isFiniteNumber (const juce::var& value)
+{
+    if (! value.isString())
+        return (value.isInt() || value.isInt64() || value.isDouble()) && std::isfinite ((double) value);
+
+    const auto text = value.toString().trim().toStdString();
+    double number = 0;
+    const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), number);
+    return ! text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite (number);
 }
 } // namespace
 
@@ -58,6 +89,9 @@ void QuillowProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (xmlNestsDeeperThan (xmlTextOf (data, sizeInBytes), kMaxStateNesting))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
@@ -84,7 +118,7 @@ void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     for (auto child : tree)
-        if (! std::isfinite ((double) child[valueProperty]))
+        if (! isFiniteNumber (child[valueProperty]))
             if (auto* parameter = apvts.getParameter (child[idProperty].toString()))
                 child.setProperty (valueProperty, defaultPlainValue (*parameter), nullptr);
 
@@ -143,7 +177,7 @@ void QuillowProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::I
 
     // A restore is not a user change, and resizing the editor is not worth a
     // "project modified" prompt; the new width is still saved.
-    if (applyingUi || property == juce::Identifier ("w"))
+    if (applyingUi || property == juce::Identifier (uiKey::width))
         return;
 
     updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));

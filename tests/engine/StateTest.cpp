@@ -27,6 +27,17 @@ juce::MemoryBlock blockOf (const juce::String& xmlText)
     return block;
 }
 
+// A state block around any text, well-formed or not.
+juce::MemoryBlock rawBlockOf (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
 {
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
@@ -113,6 +124,10 @@ TEST (State, ForeignOrBrokenBlocksChangeNothing)
         { "zero text length", zeroLength },
         { "wrong magic", badMagic },
         { "empty", {} },
+        { "nested far too deep", rawBlockOf ("<Quillow><PARAM id=\"wide\" value=\"0.1\"/><UI preset=\"Other\">"
+                                             + juce::String::repeatedString ("<x>", 300000).toStdString()
+                                             + juce::String::repeatedString ("</x>", 300000).toStdString()
+                                             + "</UI></Quillow>") },
     };
 
     for (const auto& c : cases)
@@ -128,15 +143,18 @@ TEST (State, ForeignOrBrokenBlocksChangeNothing)
     }
 }
 
-TEST (State, MissingOrNonFiniteValuesBecomeDefaults)
+TEST (State, MissingNonFiniteOrNonNumericValuesBecomeDefaults)
 {
-    for (const char* broken : { "nan", "inf", "-inf", "1e999" })
+    const char* brokenMix[] = { "value=\"nan\"", "value=\"inf\"", "value=\"-inf\"", "value=\"1e999\"",
+                                "value=\"\"", "value=\"  \"", "value=\"loud\"", "value=\"0.5dB\"", "" };
+
+    for (const char* broken : brokenMix)
     {
         QuillowProcessor processor;
         setNonDefaults (processor);
 
-        restore (processor, blockOf (juce::String ("<Quillow><PARAM id=\"mix\" value=\"") + broken
-                                     + "\"/><PARAM id=\"wide\" value=\"0.25\"/><PARAM id=\"ghost\" value=\"nan\"/></Quillow>"));
+        restore (processor, blockOf (juce::String ("<Quillow><PARAM id=\"mix\" ") + broken
+                                     + "/><PARAM id=\"wide\" value=\" 0.25 \"/><PARAM id=\"ghost\" value=\"nan\"/></Quillow>"));
 
         EXPECT_FLOAT_EQ (getParam (processor, paramId::mix), 1.0f) << broken;
         EXPECT_FLOAT_EQ (getParam (processor, paramId::wide), 0.25f) << broken;

@@ -1,0 +1,79 @@
+#include "XmlNesting.h"
+
+namespace
+{
+// Position just after `terminator`, searched from `from`; the end when missing.
+size_t after (std::string_view text, size_t from, std::string_view terminator) noexcept
+{
+    const auto found = text.find (terminator, from);
+    return found == std::string_view::npos ? text.size() : found + terminator.size();
+}
+
+// Position just after the '>' closing the tag that starts at `from`, with
+// quoted attribute values skipped; `selfClosing` tells whether it was "/>".
+size_t afterTag (std::string_view text, size_t from, bool& selfClosing) noexcept
+{
+    char quote = 0;
+
+    for (auto i = from; i < text.size(); ++i)
+    {
+        const auto c = text[i];
+
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '>')
+        {
+            selfClosing = i > from && text[i - 1] == '/';
+            return i + 1;
+        }
+    }
+
+    selfClosing = false;
+    return text.size();
+}
+} // namespace
+
+bool xmlNestsDeeperThan (std::string_view text, int limit) noexcept
+{
+    int depth = 0;
+
+    for (size_t i = text.find ('<'); i < text.size(); i = text.find ('<', i))
+    {
+        const auto rest = text.substr (i);
+
+        if (rest.starts_with ("<!--"))
+            i = after (text, i, "-->");
+        else if (rest.starts_with ("<![CDATA["))
+            i = after (text, i, "]]>");
+        else if (rest.starts_with ("<?"))
+            i = after (text, i, "?>");
+        else if (rest.starts_with ("<!"))
+            i = after (text, i, ">");
+        else if (rest.starts_with ("</"))
+        {
+            i = after (text, i, ">");
+            depth = depth > 0 ? depth - 1 : 0;
+        }
+        else
+        {
+            bool selfClosing = false;
+            i = afterTag (text, i + 1, selfClosing);
+
+            // An empty element is one level deeper too, if only while it is read.
+            if (depth + 1 > limit)
+                return true;
+
+            if (! selfClosing)
+                ++depth;
+        }
+    }
+
+    return false;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+// True when the elements of an XML text nest more than `limit` deep. The
+// framework's XML reader and the value tree recurse once per level, so a
+// state block from an untrusted source is measured before it is parsed.
+// Comments, CDATA sections, declarations and quoted attribute values are
+// skipped; text that is not well-formed is measured as far as it goes.
+bool xmlNestsDeeperThan (std::string_view text, int limit) noexcept;

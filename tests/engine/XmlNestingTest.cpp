@@ -1,0 +1,29 @@
+#include "XmlNesting.h"
+
+#include <gtest/gtest.h>
+
+TEST (XmlNesting, CountsOnlyElementsThatStayOpen)
+{
+    const struct
+    {
+        const char* xml;
+        int deepest;
+    } cases[] = {
+        { R"(<?xml version="1.0"?><Quillow><PARAM id="wide" value="1"/><UI w="960"/></Quillow>)", 2 },
+        { "<a><b><c></c></b><b><c><d/></c></b></a>", 4 },
+        { R"(<a x="<b><c>" y='>'><!-- <b><c><d> --><![CDATA[<b><c>]]><!DOCTYPE q></a>)", 1 },
+        { "<a><b><c>", 3 },  // unclosed
+        { "</a></a><b>", 1 }, // stray closing tags do not go below zero
+        { "plain text", 0 },
+        { "", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.deepest > 0)
+        {
+            EXPECT_TRUE (xmlNestsDeeperThan (c.xml, c.deepest - 1)) << c.xml;
+        }
+        EXPECT_FALSE (xmlNestsDeeperThan (c.xml, c.deepest)) << c.xml;
+    }
+}
