@@ -1,7 +1,6 @@
 #include "services/UpdateCheck.h"
 
-#include "services/DetachedThread.h"
-#include "services/VersionFeed.h"
+#include "services/UpdateWorker.h"
 #include "services/VersionOrder.h"
 
 #include <string_view>
@@ -31,6 +30,17 @@ juce::String nowAsText()
 {
     return juce::String (juce::Time::currentTimeMillis());
 }
+
+// The one request of the process. Its destructor, run when the library is
+// unloaded, ends a request still open.
+UpdateWorker& processWorker()
+{
+    static UpdateWorker worker;
+    return worker;
+}
+
+// Checkers alive in the process: when the last goes, so does the request.
+std::atomic<int> liveCheckers { 0 };
 } // namespace
 
 std::shared_ptr<UpdateCheck::Shared> UpdateCheck::processShared()
@@ -45,6 +55,15 @@ UpdateCheck::UpdateCheck() : UpdateCheck (juce::String (kFeedUrl.data()))
 
 UpdateCheck::UpdateCheck (juce::String feedAddress) : feed (std::move (feedAddress))
 {
+    // Made before any checker, so that it is destroyed after every one.
+    processWorker();
+    ++liveCheckers;
+}
+
+UpdateCheck::~UpdateCheck()
+{
+    if (--liveCheckers == 0)
+        processWorker().stop (UpdateWorker::stopWaitMs);
 }
 
 void UpdateCheck::begin (juce::PropertiesFile& settings, const juce::String&, const juce::String& version)
@@ -112,9 +131,9 @@ void UpdateCheck::startWorker (const juce::String& address)
     if (shared->running.exchange (true))
         return;
 
-    const auto started = startDetached ([result = shared, url = juce::URL (address)]
+    const auto started = processWorker().start (juce::URL (address), [result = shared] (std::optional<juce::String> version)
     {
-        if (const auto version = readFeedVersion (url))
+        if (version)
         {
             const std::scoped_lock hold (result->mutex);
             result->latest = *version;

@@ -13,13 +13,12 @@ namespace ql
 // The once-a-day background check for a newer version. One per process:
 // screens hold it through juce::SharedResourcePointer<ql::UpdateCheck>.
 // Every member function is for the message thread; the network request runs
-// on a detached worker that only touches the process-wide Shared record.
+// on a worker thread that only touches the process-wide Shared record. When
+// the last checker of the process goes, a request still open is cancelled.
 class UpdateCheck
 {
 public:
     // Hand-over from the worker to whichever checker takes the result first.
-    // Workers keep their own reference, so a running worker outlives every
-    // checker.
     struct Shared
     {
         std::mutex mutex;
@@ -36,6 +35,8 @@ public:
     // Asks another host serving the same feed. The "QL_UPDATE_URL"
     // environment variable still takes precedence.
     explicit UpdateCheck (juce::String feedAddress);
+
+    ~UpdateCheck();
 
     // Shows a version found earlier at once and starts a request when the
     // last successful one is more than a day old (or "QL_UPDATE_URL" is set).

@@ -53,6 +53,7 @@ TEST_F (ScreenUpdateMark, SameOrOlderVersionIsNotMarked)
 TEST_F (ScreenUpdateMark, FinishedCheckIsTakenOverByTheNextTick)
 {
     useFeed ("1.0.1");
+    screen(); // begins the check
     ASSERT_TRUE (waitForWorker());
     EXPECT_FALSE (markShown());
 

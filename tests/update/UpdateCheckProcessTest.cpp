@@ -51,7 +51,7 @@ TEST_F (UpdateCheckProcess, OneWorkerServesEveryCheckerAndNoneWaitsForIt)
     EXPECT_EQ (first.available(), Offer());
 }
 
-TEST_F (UpdateCheckProcess, ResultOutlivesCheckersDestroyedWhileTheWorkerRuns)
+TEST_F (UpdateCheckProcess, LastCheckerToGoEndsARequestThatNeverAnswers)
 {
     setOverride (heldServer.url ("/versions.json"));
     auto settings = openSettings();
@@ -66,14 +66,17 @@ TEST_F (UpdateCheckProcess, ResultOutlivesCheckersDestroyedWhileTheWorkerRuns)
         ASSERT_TRUE (heldServer.waitForRequests (1));
     }
 
-    heldServer.release();
-    ASSERT_TRUE (waitUntilIdle());
-    EXPECT_EQ (heldServer.requests(), 1);
-    ASSERT_TRUE (resultWaiting());
+    // The request was cancelled and its threads joined before the last checker was gone.
+    EXPECT_FALSE (workerRunning());
+    EXPECT_FALSE (resultWaiting());
+    EXPECT_EQ (heldServer.answered(), 0);
 
-    // The next editor begins a new checker (which, with the override, asks again).
+    // The next editor begins a new checker, which asks again.
+    heldServer.release();
     juce::SharedResourcePointer<ql::UpdateCheck> reopened;
     reopened->begin (*settings, "Qlwr", "1.0.0");
+    ASSERT_TRUE (waitUntilIdle());
+    EXPECT_EQ (heldServer.requests(), 2);
     reopened->take (*settings);
     EXPECT_EQ (reopened->available(), (Offer { "1.0.1", kProductPage }));
 }

@@ -1,0 +1,97 @@
+#include "services/UpdateWorker.h"
+
+#include "services/VersionFeed.h"
+
+#include <system_error>
+
+namespace ql
+{
+namespace
+{
+// A server that accepts the connection but never answers is abandoned.
+constexpr int kWatchdogMs = 10000;
+} // namespace
+
+struct UpdateWorker::Run
+{
+    explicit Run (const juce::URL& address) : feed (address) {}
+
+    FeedRequest feed;
+    juce::WaitableEvent stopWatching;  // the request ended, or stop() was asked
+    juce::WaitableEvent requestEnded;
+    juce::WaitableEvent watchdogEnded;
+};
+
+UpdateWorker::~UpdateWorker()
+{
+    stop (stopWaitMs);
+}
+
+bool UpdateWorker::start (const juce::URL& address, Delivery deliver)
+{
+    stop (stopWaitMs);
+
+    const std::scoped_lock hold (mutex);
+    const auto next = std::make_shared<Run> (address);
+
+    try
+    {
+        watchdog = std::thread ([next]
+        {
+            if (! next->stopWatching.wait (kWatchdogMs))
+                next->feed.cancel();
+
+            next->watchdogEnded.signal();
+        });
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+
+    try
+    {
+        request = std::thread ([next, deliver = std::move (deliver)]
+        {
+            deliver (next->feed.readVersion());
+            next->stopWatching.signal();
+            next->requestEnded.signal();
+        });
+    }
+    catch (const std::system_error&)
+    {
+        next->stopWatching.signal();
+        watchdog.join();
+        return false;
+    }
+
+    run = next;
+    return true;
+}
+
+bool UpdateWorker::stop (int timeoutMs)
+{
+    const std::scoped_lock hold (mutex);
+
+    if (run == nullptr)
+        return true;
+
+    run->feed.cancel();
+    run->stopWatching.signal();
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto remaining = [deadline] { return juce::jmax (0, (int) (deadline - juce::Time::getMillisecondCounter())); };
+    const auto ended = run->requestEnded.wait (remaining()) && run->watchdogEnded.wait (remaining());
+
+    for (auto* thread : { &request, &watchdog })
+    {
+        if (ended)
+            thread->join();
+        else
+            thread->detach();
+    }
+
+    run.reset();
+    return ended;
+}
+} // namespace ql
