@@ -37,14 +37,15 @@ void sampleScreen (px::Canvas& c)
         c.glyph (p.getAndAdvance(), 8.0f + static_cast<float> (n % 32) * 9.0f, 92.0f + static_cast<float> (n / 32) * 14.0f, 2, 0xffffc040);
 }
 
-// Renders a sample screen at X3 and leaves it in the working folder for looking at by eye.
+// Renders a sample screen at X3 into a PNG in the temporary folder and reads it back.
 TEST (TextPreview, SampleScreenAtX3WritesAReadablePng)
 {
     px::Canvas canvas;
     canvas.typeface = embeddedTypeface();
     frame (canvas, 3, sampleScreen);
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("pixel-text-x3.png");
+    const juce::TemporaryFile temporary (".png");
+    const auto& file = temporary.getFile();
     ASSERT_TRUE (px::writePng (canvas.img, file));
     const auto size = file.getSize();
     ASSERT_TRUE (px::writePng (canvas.img, file));
