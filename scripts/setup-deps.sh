@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only those missing) and
 # puts a pinned JUCE 8 source tree in a cache outside the clone.
+#   scripts/setup-deps.sh         what building and testing need
+#   scripts/setup-deps.sh fuzz    also Clang 14 with its fuzzer runtime
 set -euo pipefail
 
 JUCE_VERSION="8.0.6+ds-2"
@@ -14,6 +16,9 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev ccache
   libjpeg-dev libpng-dev zlib1g-dev ladspa-sdk libgtest-dev libgmock-dev
   libbenchmark-dev xvfb xauth jalv jackd2 lv2-dev
   lilv-utils sordi)
+if [[ "${1:-}" == fuzz ]]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,8 +37,7 @@ if [[ ! -f "$JUCE_DIR/CMakeLists.txt" ]]; then
   # apt configuration so the machine's own sources stay as they are.
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
-  mirror="$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)"
-  mirror="${mirror:-http://deb.debian.org/debian}"
+  mirror="$(bash "$(dirname "$0")/debian-mirror.sh")"
   mkdir -p "$work/lists/partial"
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" > "$work/sources.list"
   aptopts=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
