@@ -27,7 +27,7 @@ juce::Image noiseCanvas (int pixelScale)
 // CPU time (the machine may be shared).
 void compositeWholeCanvas (benchmark::State& state)
 {
-    const auto mode = (int) state.range (0);
+    const auto mode = (CrtMode) state.range (0);
     const auto scale = (int) state.range (1);
     const auto canvas = noiseCanvas (scale);
     const juce::RectangleList<int> everything (canvas.getBounds());
@@ -44,7 +44,7 @@ void compositeWholeCanvas (benchmark::State& state)
         seconds[frames++ & 1] += (double) (std::clock() - start) / CLOCKS_PER_SEC;
     }
 
-    if (mode != 2 && frames >= 2)
+    if (mode != CrtMode::off && frames >= 2)
     {
         state.counters["plain_ms"] = seconds[0] / (double) ((frames + 1) / 2) * 1e3;
         state.counters["withGlow_ms"] = seconds[1] / (double) (frames / 2) * 1e3;
@@ -53,7 +53,7 @@ void compositeWholeCanvas (benchmark::State& state)
 
 void compositeIdle (benchmark::State& state)
 {
-    const auto mode = (int) state.range (0);
+    const auto mode = (CrtMode) state.range (0);
     const auto scale = (int) state.range (1);
     const auto canvas = noiseCanvas (scale);
     const juce::RectangleList<int> nothing;
@@ -69,7 +69,7 @@ void paintWindow (benchmark::State& state)
 {
     const auto width = (int) state.range (0);
     const auto height = (int) state.range (1);
-    const auto mode = (int) state.range (2);
+    const auto mode = (CrtMode) state.range (2);
     const auto rebuildOverlay = state.range (3) != 0;
     constexpr int scale = 3;
 

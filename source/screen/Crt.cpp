@@ -18,9 +18,9 @@ struct Grading
     float glowStrength;
 };
 
-Grading gradingFor (int mode)
+Grading gradingFor (CrtMode mode)
 {
-    return mode == 0 ? Grading { 294, 276, 0.6f } : Grading { 269, 264, 0.3f };
+    return mode == CrtMode::strong ? Grading { 294, 276, 0.6f } : Grading { 269, 264, 0.3f };
 }
 
 // Where a canvas coordinate falls between two glow cells: the left cell and an 8-bit fraction.
@@ -41,7 +41,7 @@ CellPosition cellPosition (int pixel, int pixelScale, double lastPosition)
 // keeps black and white pure.
 using GradeTable = std::array<int8_t, 256 * 256>;
 
-const GradeTable& gradeTableFor (int mode)
+const GradeTable& gradeTableFor (CrtMode mode)
 {
     static const auto tables = []
     {
@@ -49,7 +49,7 @@ const GradeTable& gradeTableFor (int mode)
 
         for (int m = 0; m < 2; ++m)
         {
-            const auto grading = gradingFor (m);
+            const auto grading = gradingFor ((CrtMode) m);
 
             for (int luma = 0; luma < 256; ++luma)
             {
@@ -64,7 +64,7 @@ const GradeTable& gradeTableFor (int mode)
         return built;
     }();
 
-    return tables[mode == 0 ? 0 : 1];
+    return tables[mode == CrtMode::strong ? 0 : 1];
 }
 
 // The glow brightens a graded channel in proportion to the headroom left above it.
@@ -159,14 +159,14 @@ int scanlineCount (int pixelScale, int physicalHeight)
     return count;
 }
 
-juce::Image buildOverlay (int width, int height, int mode, int pixelScale)
+juce::Image buildOverlay (int width, int height, CrtMode mode, int pixelScale)
 {
     juce::Image image (juce::Image::ARGB, width, height, true, juce::NativeImageType());
     juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
 
     const auto period = (double) height / scanlineCount (pixelScale, height);
-    const auto scanlineStrength = (pixelScale < 3 ? 1.0 : 2.0 / pixelScale) * (mode == 0 ? 0.44 : 0.22);
-    const auto stripe = mode == 0 ? 0.035 : 0.018;
+    const auto scanlineStrength = (pixelScale < 3 ? 1.0 : 2.0 / pixelScale) * (mode == CrtMode::strong ? 0.44 : 0.22);
+    const auto stripe = mode == CrtMode::strong ? 0.035 : 0.018;
 
     // Dark length up to t when the second half of every period is dark.
     const auto dark = [period] (double t)
@@ -230,7 +230,7 @@ juce::Image buildOverlay (int width, int height, int mode, int pixelScale)
 }
 } // namespace
 
-bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, int mode, int pixelScale)
+bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, CrtMode mode, int pixelScale)
 {
     jassert (pixelScale >= 1 && pixelScale <= 4);
     const auto bounds = canvasImage.getBounds();
@@ -251,7 +251,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
     const juce::Image::BitmapData canvas (canvasImage, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out (composite, juce::Image::BitmapData::writeOnly);
 
-    if (mode == 2)
+    if (mode == CrtMode::off)
     {
         compositeKey.clear();
         const auto todo = areaToComposite (full, dirty, bounds);
@@ -264,7 +264,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
         return ! todo.isEmpty();
     }
 
-    const auto key = juce::String (bounds.getWidth()) + "x" + juce::String (bounds.getHeight()) + "/" + juce::String (mode);
+    const auto key = juce::String (bounds.getWidth()) + "x" + juce::String (bounds.getHeight()) + "/" + juce::String ((int) mode);
 
     if (key != compositeKey)
     {
@@ -306,7 +306,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
     return ! todo.isEmpty();
 }
 
-void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, int mode)
+void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode)
 {
     const auto width = canvasImage.getWidth();
     const auto height = canvasImage.getHeight();
@@ -412,10 +412,10 @@ void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, int mode)
     }
 }
 
-void Crt::updateOverlay (juce::Rectangle<int> physicalSize, int mode, int pixelScale, bool resizing)
+void Crt::updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pixelScale, bool resizing)
 {
     const auto key = juce::String (physicalSize.getWidth()) + "x" + juce::String (physicalSize.getHeight()) + "/"
-                   + juce::String (mode) + "/" + juce::String (pixelScale);
+                   + juce::String ((int) mode) + "/" + juce::String (pixelScale);
 
     // During a live resize the old overlay is stretched; rebuilding it every step would stall the drag.
     if (key != overlayKey && (! resizing || ! overlay.isValid()))
@@ -425,7 +425,7 @@ void Crt::updateOverlay (juce::Rectangle<int> physicalSize, int mode, int pixelS
     }
 }
 
-void Crt::paint (juce::Graphics& g, int width, int height, int mode, int pixelScale,
+void Crt::paint (juce::Graphics& g, int width, int height, CrtMode mode, int pixelScale,
                  bool resizing, double nowSeconds, double bornAtSeconds)
 {
     jassert (pixelScale >= 1 && pixelScale <= 4);
@@ -442,15 +442,15 @@ void Crt::paint (juce::Graphics& g, int width, int height, int mode, int pixelSc
                                                                      (float) height / (float) image.getHeight()));
     };
 
-    if (mode != 2)
+    if (mode != CrtMode::off)
         updateOverlay (physicalSize, mode, pixelScale, resizing);
 
     const auto flicker = 0.015 - 0.015 * std::abs (std::sin (47.0 * nowSeconds) * std::sin (13.0 * nowSeconds));
-    const auto flickerAlpha = (uint8_t) (mode == 0 ? juce::roundToInt (flicker * 255.0) : 0);
+    const auto flickerAlpha = (uint8_t) (mode == CrtMode::strong ? juce::roundToInt (flicker * 255.0) : 0);
 
     // Unless a live resize is stretching an old overlay, the flicker and the overlay are blended
     // into the scaled composite, so the whole picture below the roll bar is one unscaled copy.
-    const auto overlayBlended = mode != 2 && composite.isValid() && overlay.getBounds() == physicalSize;
+    const auto overlayBlended = mode != CrtMode::off && composite.isValid() && overlay.getBounds() == physicalSize;
 
     if (composite.isValid())
     {
@@ -463,9 +463,9 @@ void Crt::paint (juce::Graphics& g, int width, int height, int mode, int pixelSc
         g.fillRect (0, 0, width, height);
     }
 
-    if (mode != 2 && ! overlayBlended)
+    if (mode != CrtMode::off && ! overlayBlended)
     {
-        if (mode == 0)
+        if (mode == CrtMode::strong)
         {
             g.setColour (juce::Colours::black.withAlpha (flickerAlpha));
             g.fillRect (0, 0, width, height);
@@ -479,7 +479,7 @@ void Crt::paint (juce::Graphics& g, int width, int height, int mode, int pixelSc
         }
     }
 
-    if (mode == 0)
+    if (mode == CrtMode::strong)
         paintRollBar (g, width, height, nowSeconds - bornAtSeconds);
 }
 

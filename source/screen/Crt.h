@@ -5,19 +5,24 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+// How the picture tube is simulated. The numbers are the mode digits of the
+// cache keys.
+enum class CrtMode : int { strong = 0, light = 1, off = 2 };
+
 // The simulated picture tube between the pixel canvas and the window.
-// Modes: 0 STRONG, 1 LIGHT, 2 OFF. Message thread only.
+// Message thread only.
 class Crt
 {
 public:
     // Brings the composite up to date with the canvas after a frame's replay.
     // `dirty` is the canvas's changed region; returns true if the composite changed.
-    bool update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, int mode, int pixelScale);
+    bool update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, CrtMode mode, int pixelScale);
 
     // Draws the composite, then (in the CRT modes) the overlay, flicker and roll bar.
-    void paint (juce::Graphics& g, int width, int height, int mode, int pixelScale,
+    void paint (juce::Graphics& g, int width, int height, CrtMode mode, int pixelScale,
                 bool resizing, double nowSeconds, double bornAtSeconds);
 
     // The bright band of STRONG that rolls down the window, at its place after the given time.
@@ -35,8 +40,8 @@ public:
     juce::Rectangle<int> dirtyBounds() const { return changedBounds; }
 
 private:
-    void makeGlow (const juce::Image& canvasImage, int pixelScale, int mode);
-    void updateOverlay (juce::Rectangle<int> physicalSize, int mode, int pixelScale, bool resizing);
+    void makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode);
+    void updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pixelScale, bool resizing);
 
     juce::Image composite;
     ScaledComposite scaledComposite;
@@ -49,6 +54,6 @@ private:
     int glowParity = 0;                                  // the glow may follow changes when odd
     juce::String compositeKey;
     juce::RectangleList<int> glowDirty;
-    int lastCrt = -1;
+    std::optional<CrtMode> lastCrt;
     juce::Rectangle<int> changedBounds;
 };

@@ -85,7 +85,7 @@ public:
     // Settings: the current value of a key (always one of its row's options;
     // empty for unknown keys), and writing one while keeping its storage rule.
     juce::String setting (const char* key) const;
-    int crtMode() const;
+    CrtMode crtMode() const;
     void setValue (int row, const juce::String& value);
 
     // Parameters by ID, in plain values; unknown IDs read 0 and ignore writes.

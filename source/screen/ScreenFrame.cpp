@@ -90,7 +90,7 @@ void Screen::tick()
     const auto changed = renderNow();
 
     // STRONG animates flicker and roll bar in paint, so it always repaints everything.
-    if (crtMode() == 0)
+    if (crtMode() == CrtMode::strong)
         repaint();
     else if (changed)
         if (const auto area = repaintArea(); ! area.isEmpty())

@@ -60,12 +60,12 @@ juce::String Screen::setting (const char* key) const
     return r->options.contains (stored) ? stored : juce::String (r->def);
 }
 
-int Screen::crtMode() const
+CrtMode Screen::crtMode() const
 {
     if (setting ("eco") == "ON")
-        return 2;
+        return CrtMode::off;
     const auto crtSetting = setting ("crt");
-    return crtSetting == "OFF" ? 2 : crtSetting == "LIGHT" ? 1 : 0;
+    return crtSetting == "OFF" ? CrtMode::off : crtSetting == "LIGHT" ? CrtMode::light : CrtMode::strong;
 }
 
 void Screen::setValue (int rowIndex, const juce::String& value)

@@ -7,13 +7,13 @@ using namespace crttest;
 
 namespace
 {
-constexpr int kStrong = 0;
-constexpr int kLight = 1;
-constexpr int kOff = 2;
+constexpr auto kStrong = CrtMode::strong;
+constexpr auto kLight = CrtMode::light;
+constexpr auto kOff = CrtMode::off;
 const juce::RectangleList<int> kNothing;
 
 // A composite made from scratch: what incremental updates must arrive at.
-juce::Image freshComposite (const juce::Image& canvas, int mode, int pixelScale)
+juce::Image freshComposite (const juce::Image& canvas, CrtMode mode, int pixelScale)
 {
     Crt crt;
     crt.update (canvas, kNothing, mode, pixelScale);
@@ -51,7 +51,7 @@ TEST (CrtComposite, BlackAndWhiteStayPureWhereThereIsNoGlow)
 {
     for (const auto mode : { kStrong, kLight })
     {
-        SCOPED_TRACE (mode);
+        SCOPED_TRACE ((int) mode);
         auto canvas = canvasForScale (1);
         fill (canvas, { 0, 0, 160, 200 }, { 0, 0, 0 });
         fill (canvas, { 160, 0, 160, 200 }, { 255, 255, 255 });
@@ -73,7 +73,7 @@ TEST (CrtComposite, UniformColourIsGradedAndLitByItsOwnGlow)
 {
     struct Case
     {
-        int mode;
+        CrtMode mode;
         Rgb canvas, expected;
     };
 
@@ -89,7 +89,7 @@ TEST (CrtComposite, UniformColourIsGradedAndLitByItsOwnGlow)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "mode " << c.mode << ", colour " << c.canvas[0] << " " << c.canvas[1] << " " << c.canvas[2]);
+        SCOPED_TRACE (testing::Message() << "mode " << (int) c.mode << ", colour " << c.canvas[0] << " " << c.canvas[1] << " " << c.canvas[2]);
         auto canvas = canvasForScale (2);
         fill (canvas, canvas.getBounds(), c.canvas);
         Crt crt;
@@ -105,7 +105,10 @@ TEST (CrtComposite, ModeOrScaleChangeRecomposesTheWholeImage)
 {
     struct Case
     {
-        int fromMode, fromScale, toMode, toScale;
+        CrtMode fromMode;
+        int fromScale;
+        CrtMode toMode;
+        int toScale;
     };
 
     const Case cases[] = {
@@ -118,7 +121,7 @@ TEST (CrtComposite, ModeOrScaleChangeRecomposesTheWholeImage)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.fromMode << "/" << c.fromScale << " -> " << c.toMode << "/" << c.toScale);
+        SCOPED_TRACE (testing::Message() << (int) c.fromMode << "/" << c.fromScale << " -> " << (int) c.toMode << "/" << c.toScale);
         auto before = canvasForScale (c.fromScale);
         fillNoise (before, 2);
         auto after = canvasForScale (c.toScale);
@@ -193,7 +196,7 @@ TEST (CrtComposite, EmptyCanvasGivesNoComposite)
 {
     for (const auto mode : { kStrong, kLight, kOff })
     {
-        SCOPED_TRACE (mode);
+        SCOPED_TRACE ((int) mode);
         Crt crt;
         EXPECT_FALSE (crt.update (juce::Image(), kNothing, mode, 1));
         EXPECT_FALSE (crt.compositeImage().isValid());

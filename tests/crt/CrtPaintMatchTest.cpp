@@ -8,10 +8,14 @@ using namespace crttest;
 namespace
 {
 constexpr double kBornAt = 12.0;
+constexpr auto kStrong = CrtMode::strong;
+constexpr auto kLight = CrtMode::light;
+constexpr auto kOff = CrtMode::off;
 
 struct Frame
 {
-    int width, height, mode;
+    int width, height;
+    CrtMode mode;
     double now = 20.0; // flicker alpha 2 of 255
     bool resizing = false;
 };
@@ -20,15 +24,16 @@ struct Frame
 // CRT modes the flicker, the overlay stretched to the window and the roll bar.
 void paintReference (juce::Graphics& g, const juce::Image& composite, const juce::Image& overlay, const Frame& frame)
 {
-    const auto width = frame.width, height = frame.height, mode = frame.mode;
+    const auto width = frame.width, height = frame.height;
+    const auto mode = frame.mode;
     const auto now = frame.now;
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (composite, juce::AffineTransform::scale ((float) width / (float) composite.getWidth(),
                                                                      (float) height / (float) composite.getHeight()));
-    if (mode == 2)
+    if (mode == kOff)
         return;
 
-    if (mode == 0)
+    if (mode == kStrong)
     {
         const auto flicker = 0.015 - 0.015 * std::abs (std::sin (47.0 * now) * std::sin (13.0 * now));
         g.setColour (juce::Colours::black.withAlpha ((uint8_t) juce::roundToInt (flicker * 255.0)));
@@ -40,7 +45,7 @@ void paintReference (juce::Graphics& g, const juce::Image& composite, const juce
     g.drawImageTransformed (overlay, juce::AffineTransform::scale ((float) width / (float) overlay.getWidth(),
                                                                    (float) height / (float) overlay.getHeight()));
 
-    if (mode == 0)
+    if (mode == kStrong)
         Crt::paintRollBar (g, width, height, now - kBornAt);
 }
 
@@ -109,9 +114,9 @@ TEST (CrtPaintMatch, EqualsTheStraightforwardDrawingForAnySizeModeAndClip)
     for (const auto& size : sizes)
     {
         auto canvas = canvasForScale (size.pixelScale);
-        fillNoise (canvas, size.width);
+        fillNoise (canvas, (uint32_t) size.width);
 
-        for (int mode = 0; mode < 3; ++mode)
+        for (const auto mode : { kStrong, kLight, kOff })
         {
             const juce::Rectangle<int> window (size.width, size.height);
             const juce::Rectangle<int> clips[] = { window, { 37, 23, 211, 97 }, window.withTrimmedLeft (size.width / 3 + 1) };
@@ -120,7 +125,7 @@ TEST (CrtPaintMatch, EqualsTheStraightforwardDrawingForAnySizeModeAndClip)
 
             for (const auto& clip : clips)
             {
-                SCOPED_TRACE (testing::Message() << size.width << " x " << size.height << ", mode " << mode
+                SCOPED_TRACE (testing::Message() << size.width << " x " << size.height << ", mode " << (int) mode
                                                  << ", clip " << clip.toString());
                 const Frame frame { size.width, size.height, mode };
                 const auto painted = paintCrt (crt, frame, size.pixelScale, clip);
@@ -135,8 +140,8 @@ TEST (CrtPaintMatch, FollowsCompositeChangesFlickerModeSwitchesAndResizes)
     auto canvas = canvasForScale (2);
     fillNoise (canvas, 11);
     Crt crt;
-    crt.update (canvas, {}, 1, 2);
-    paintCrt (crt, { 900, 560, 1 }, 2, { 900, 560 });
+    crt.update (canvas, {}, kLight, 2);
+    paintCrt (crt, { 900, 560, kLight }, 2, { 900, 560 });
 
     struct Step
     {
@@ -146,17 +151,17 @@ TEST (CrtPaintMatch, FollowsCompositeChangesFlickerModeSwitchesAndResizes)
     };
 
     const Step steps[] = {
-        { { 100, 60, 32, 32 }, { 900, 560, 1 }, { 150, 90, 60, 60 } },
-        { { 300, 200, 40, 24 }, { 900, 560, 1 }, { 900, 560 } },
-        { { 10, 10, 16, 16 }, { 900, 560, 0, 20.0 }, { 900, 560 } },
-        { { 200, 10, 16, 16 }, { 900, 560, 0, 21.0 }, { 900, 560 } },
-        { {}, { 900, 560, 0, 1.0 }, { 300, 0, 600, 560 } },
-        { { 500, 300, 64, 64 }, { 900, 560, 2 }, { 0, 0, 500, 300 } },
-        { { 0, 0, 8, 8 }, { 1217, 761, 2 }, { 1217, 761 } },
-        { { 600, 380, 40, 20 }, { 1217, 761, 1 }, { 1217, 761 } },
-        { { 40, 20, 10, 10 }, { 1100, 700, 1, 20.0, true }, { 1100, 700 } },
-        { { 40, 20, 10, 10 }, { 1100, 700, 0, 7.7, true }, { 1100, 700 } },
-        { { 50, 30, 10, 10 }, { 1100, 700, 0, 7.7 }, { 1100, 700 } },
+        { { 100, 60, 32, 32 }, { 900, 560, kLight }, { 150, 90, 60, 60 } },
+        { { 300, 200, 40, 24 }, { 900, 560, kLight }, { 900, 560 } },
+        { { 10, 10, 16, 16 }, { 900, 560, kStrong, 20.0 }, { 900, 560 } },
+        { { 200, 10, 16, 16 }, { 900, 560, kStrong, 21.0 }, { 900, 560 } },
+        { {}, { 900, 560, kStrong, 1.0 }, { 300, 0, 600, 560 } },
+        { { 500, 300, 64, 64 }, { 900, 560, kOff }, { 0, 0, 500, 300 } },
+        { { 0, 0, 8, 8 }, { 1217, 761, kOff }, { 1217, 761 } },
+        { { 600, 380, 40, 20 }, { 1217, 761, kLight }, { 1217, 761 } },
+        { { 40, 20, 10, 10 }, { 1100, 700, kLight, 20.0, true }, { 1100, 700 } },
+        { { 40, 20, 10, 10 }, { 1100, 700, kStrong, 7.7, true }, { 1100, 700 } },
+        { { 50, 30, 10, 10 }, { 1100, 700, kStrong, 7.7 }, { 1100, 700 } },
     };
 
     int index = 0;

@@ -7,13 +7,15 @@ using namespace crttest;
 
 namespace
 {
-constexpr int kStrong = 0;
-constexpr int kLight = 1;
-constexpr int kOff = 2;
+constexpr auto kStrong = CrtMode::strong;
+constexpr auto kLight = CrtMode::light;
+constexpr auto kOff = CrtMode::off;
 
 struct PaintCall
 {
-    int width, height, mode, pixelScale;
+    int width, height;
+    CrtMode mode;
+    int pixelScale;
     float physicalScale = 1.0f;
     bool resizing = false;
     double now = 0.0, bornAt = 0.0;

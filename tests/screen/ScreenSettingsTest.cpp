@@ -72,9 +72,10 @@ TEST_F (ScreenSettingRead, SafeReadsTheParameter)
 
 TEST_F (ScreenSettingRead, CrtModeFollowsCrtUnlessEcoIsOn)
 {
-    struct Case { const char* crt; const char* eco; int mode; };
-    for (const auto& c : { Case { "STRONG", "OFF", 0 }, Case { "LIGHT", "OFF", 1 }, Case { "OFF", "OFF", 2 },
-                           Case { "bogus", "OFF", 1 }, Case { "STRONG", "ON", 2 }, Case { "LIGHT", "ON", 2 } })
+    struct Case { const char* crt; const char* eco; CrtMode mode; };
+    for (const auto& c : { Case { "STRONG", "OFF", CrtMode::strong }, Case { "LIGHT", "OFF", CrtMode::light },
+                           Case { "OFF", "OFF", CrtMode::off }, Case { "bogus", "OFF", CrtMode::light },
+                           Case { "STRONG", "ON", CrtMode::off }, Case { "LIGHT", "ON", CrtMode::off } })
     {
         processor.uiTree.setProperty ("crt", c.crt, nullptr);
         storeOnComputer ("eco", c.eco);
