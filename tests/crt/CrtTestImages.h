@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Noise.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -34,15 +36,15 @@ inline void fill (juce::Image& image, juce::Rectangle<int> area, Rgb rgb)
     }
 }
 
-inline void fillNoise (juce::Image& image, juce::int64 seed)
+inline void fillNoise (juce::Image& image, uint32_t seed)
 {
-    juce::Random random (seed);
+    testsupport::WhiteNoise noise (seed);
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
 
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             for (int c = 0; c < 4; ++c)
-                data.getPixelPointer (x, y)[c] = (uint8_t) (c == 3 ? 255 : random.nextInt (256));
+                data.getPixelPointer (x, y)[c] = (uint8_t) (c == 3 ? 255 : (noise.next() + 1.0f) * 127.99f);
 }
 
 // Red, green, blue and alpha of one pixel, straight from memory.

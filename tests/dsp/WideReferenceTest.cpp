@@ -3,6 +3,7 @@
 
 #include "dsp/Wide.h"
 #include "dsp/reference/WideReference.h"
+#include "support/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,10 @@ void compare (double sr, std::size_t seconds)
 {
     const std::size_t n = (std::size_t) sr * seconds;
     std::vector<float> l (n), r (n);
-    uint32_t x = 99;
+    testsupport::WhiteNoise white (99);
     for (std::size_t i = 0; i < n; ++i)
     {
-        x ^= x << 13; x ^= x >> 17; x ^= x << 5;
-        const float noise = (float) (int32_t) x * 4.656613e-10f;
+        const float noise = white.next();
         const double t = (double) i / sr;
         // bursts of signal and stretches of silence (decaying tails)
         const float env = (i / 20000) % 4 == 3 ? 0.0f : 1.0f;

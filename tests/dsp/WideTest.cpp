@@ -1,7 +1,8 @@
 // Tests of qd::Wide on real buffers.
 
 #include "dsp/Wide.h"
-#include "dsp/AllocationCounter.h"
+#include "support/AllocationCounter.h"
+#include "support/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,12 @@ struct Stereo
 Stereo testSignal (std::size_t n, double sr, uint32_t seed = 1)
 {
     Stereo s (n);
-    uint32_t x = seed;
-    auto rnd = [&x]
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return (float) (int32_t) x * 4.656613e-10f;
-    };
+    testsupport::WhiteNoise noise (seed);
     for (std::size_t i = 0; i < n; ++i)
     {
         const double t = (double) i / sr;
-        s.l[i] = 0.3f * (float) std::sin (kTwoPi * 220.0 * t) + 0.1f * rnd();
-        s.r[i] = 0.25f * (float) std::sin (kTwoPi * 330.0 * t + 0.4) + 0.1f * rnd();
+        s.l[i] = 0.3f * (float) std::sin (kTwoPi * 220.0 * t) + 0.1f * noise.next();
+        s.r[i] = 0.25f * (float) std::sin (kTwoPi * 330.0 * t + 0.4) + 0.1f * noise.next();
     }
     return s;
 }
@@ -747,7 +741,7 @@ TEST (Wide, SetAndProcessNeverAllocate)
     Stereo out (in.size());
     auto w = makeWide (sr, params (3, 0.5f, true));
 
-    qdtest::AllocationScope scope;
+    const testsupport::AllocationCounter scope;
     for (std::size_t i = 0; i < in.size(); i += 64)
     {
         const std::size_t b = i / 64;

@@ -1,10 +1,10 @@
 #include "EngineHarness.h"
-#include "MallocCounter.h"
-#include "dsp/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 using namespace engine_test;
 
@@ -28,13 +28,12 @@ TEST (AudioThread, AllocatesNothingAcrossParameterModeAndBypassChanges)
             buffer.setSample (1, i, r);
         }
 
-        const qdtest::AllocationScope news;
-        const CountingMallocs mallocs;
+        const testsupport::AllocationCounter counter;
         if (hostBypass)
             processor.processBlockBypassed (buffer, midi);
         else
             processor.processBlock (buffer, midi);
-        allocations += news.count() + mallocs.count();
+        allocations += counter.count();
     };
 
     // Parameter writes happen on the message thread, outside the count.
@@ -70,13 +69,20 @@ TEST (AudioThread, AllocatesNothingAcrossParameterModeAndBypassChanges)
     EXPECT_EQ (allocations, 0);
 }
 
-TEST (AudioThread, AllocationCountersSeeAllocations)
+TEST (AudioThread, AllocationCounterSeesAllocations)
 {
-    const qdtest::AllocationScope news;
-    const CountingMallocs mallocs;
-    juce::AudioBuffer<float> buffer (2, 64); // malloc underneath
-    std::vector<float> samples (100);        // operator new
-    EXPECT_NE ((const void*) buffer.getReadPointer (0), (const void*) samples.data());
-    EXPECT_GE (news.count(), 1);
-    EXPECT_GE (mallocs.count(), 2);
+    long counted[3] = {};
+    {
+        const testsupport::AllocationCounter counter;
+        juce::AudioBuffer<float> buffer (2, 64); // malloc underneath
+        counted[0] = counter.count();
+        std::vector<float> samples (100); // operator new
+        counted[1] = counter.count();
+        struct alignas (64) Line { float samples[16]; };
+        const auto line = std::make_unique<Line>(); // aligned operator new
+        counted[2] = counter.count();
+    }
+    EXPECT_GE (counted[0], 1);
+    EXPECT_EQ (counted[1], counted[0] + 1);
+    EXPECT_EQ (counted[2], counted[1] + 1);
 }

@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "support/Noise.h"
 
 #include <cmath>
 #include <functional>
@@ -48,11 +49,11 @@ inline Signal sine (float hz, float amplitude, float rightPhase = 0.0f)
 // Deterministic wide-band stereo material with different left and right.
 inline Signal noise (unsigned seed = 1)
 {
-    auto random = std::make_shared<juce::Random> ((juce::int64) seed);
-    return [random] (int)
+    auto white = std::make_shared<testsupport::WhiteNoise> (seed);
+    return [white] (int)
     {
-        const float common = random->nextFloat() - 0.5f;
-        return std::pair { common + 0.3f * (random->nextFloat() - 0.5f), 0.7f * common + 0.4f * (random->nextFloat() - 0.5f) };
+        const float common = 0.5f * white->next();
+        return std::pair { common + 0.15f * white->next(), 0.7f * common + 0.2f * white->next() };
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "screen/Screen.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,7 @@ class ScreenFixture : public testing::Test
 protected:
     ScreenFixture()
     {
-        folder.createDirectory();
         processor.uiTree.setProperty ("crt", "OFF", nullptr);
-    }
-
-    ~ScreenFixture() override
-    {
-        screenPtr.reset();
-        folder.deleteRecursively();
     }
 
     Screen& screen()
@@ -76,8 +70,8 @@ protected:
         screen().renderNow();
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("quillow-screen-test", "");
+    const testsupport::TemporaryFolder temporary { "quillow-screen-test" };
+    const juce::File folder = temporary.get();
     QuillowProcessor processor;
     std::unique_ptr<Screen> screenPtr;
 };

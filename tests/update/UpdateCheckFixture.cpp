@@ -15,9 +15,7 @@ void UpdateCheckFixture::SetUp()
     ASSERT_TRUE (waitUntilIdle());
     overrideBefore = juce::SystemStats::getEnvironmentVariable ("QL_UPDATE_URL", {});
     setOverride ({});
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("quillow-update-test", {}, false);
-    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.isDirectory());
 }
 
 void UpdateCheckFixture::TearDown()
@@ -25,7 +23,6 @@ void UpdateCheckFixture::TearDown()
     setOverride ({});
     ql::UpdateCheck().take (*openSettings());
     setOverride (overrideBefore);
-    folder.deleteRecursively();
 }
 
 std::unique_ptr<juce::PropertiesFile> UpdateCheckFixture::openSettings() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/UpdateCheck.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ protected:
 
     static juce::int64 now() { return juce::Time::currentTimeMillis(); }
 
-    juce::File folder;
+    const testsupport::TemporaryFolder temporary { "quillow-update-test" };
+    const juce::File folder = temporary.get();
 
 private:
     juce::String overrideBefore;
