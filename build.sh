@@ -4,6 +4,8 @@
 #   ./build.sh test      build and run every test
 #   ./build.sh install   build and install the VST3 and LV2 for this user
 #   ./build.sh bench     build and run the benchmarks
+#   ./build.sh sanitize  build the unit tests with ASan and UBSan and run them
+#   ./build.sh fuzz      build the fuzz targets (Clang, ASan, UBSan) and run each
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,12 +15,21 @@ JOBS="${QUILLOW_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
+# Optional arguments: "fuzz" for the fuzzing packages, then extra CMake options.
 setup() {
-    juce_dir="$(bash scripts/setup-deps.sh | tail -n 1)"
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOW_JUCE_DIR="$juce_dir" >/dev/null
+    juce_dir="$(bash scripts/setup-deps.sh "${1:-}" | tail -n 1)"
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOW_JUCE_DIR="$juce_dir" "${@:2}" >/dev/null
 }
 
 build() { cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "$@"; }
+
+# The sanitized unit tests and the fuzz targets share one Clang build folder,
+# so the shared code is compiled with the checks once for both.
+checked_setup() {
+    BUILD_DIR="${QUILLOW_CHECKED_BUILD_DIR:-build-checked}"
+    CC=clang-14 CXX=clang++-14 setup fuzz -DQUILLOW_SANITIZE=ON -DQUILLOW_FUZZ=ON \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
+}
 
 artefacts="$BUILD_DIR/source/Quillow_artefacts/Release"
 
@@ -48,8 +59,37 @@ case "${1:-}" in
         build quillow_bench
         "$BUILD_DIR/bench/quillow_bench" "${@:2}"
         ;;
+    sanitize)
+        checked_setup
+        build quillow_tests
+        # Reports stop the run; leaks are reported at exit.
+        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+            xvfb-run -a -s "-screen 0 1920x1200x24" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
+        ;;
+    fuzz)
+        # ./build.sh fuzz [runs per target] [seconds per target at most]
+        runs="${2:-1000000}"
+        seconds="${3:-1200}"
+        checked_setup
+        targets=(state text)
+        build "${targets[@]/#/quillow_fuzz_}"
+        work="$(mktemp -d)"
+        trap 'rm -rf "$work"' EXIT
+        mkdir -p "$BUILD_DIR/fuzz-findings"
+        for target in "${targets[@]}"; do
+            # New inputs go to a scratch corpus; the seeds in tests/fuzz stay as they are.
+            mkdir -p "$work/$target"
+            dict=()
+            [[ -f "tests/fuzz/$target.dict" ]] && dict=(-dict="tests/fuzz/$target.dict")
+            echo "== $target"
+            ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+                "$BUILD_DIR/tests/fuzz/quillow_fuzz_$target" -runs="$runs" -max_total_time="$seconds" \
+                -print_final_stats=1 -artifact_prefix="$BUILD_DIR/fuzz-findings/$target-" "${dict[@]}" \
+                "$work/$target" "tests/fuzz/$target"
+        done
+        ;;
     *)
-        sed -n '2,6p' "$0"
+        sed -n '2,8p' "$0"
         exit 2
         ;;
 esac
