@@ -27,8 +27,10 @@ build() { cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "$@"; }
 # so the shared code is compiled with the checks once for both.
 checked_setup() {
     BUILD_DIR="${QUILLOW_CHECKED_BUILD_DIR:-build-checked}"
-    CC=clang-14 CXX=clang++-14 setup fuzz -DQUILLOW_SANITIZE=ON -DQUILLOW_FUZZ=ON \
-        -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
+    # RelWithDebInfo: the framework adds -O3 to Release, which makes these
+    # builds far slower to compile for no gain in finding faults.
+    CC=clang-14 CXX=clang++-14 setup fuzz -DQUILLOW_SANITIZE=ON -DQUILLOW_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 }
 
 artefacts="$BUILD_DIR/source/Quillow_artefacts/Release"
