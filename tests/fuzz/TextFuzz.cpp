@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const std::string_view bytes (reinterpret_cast<const char*> (data), size);
-    require (std::isfinite (qltext::firstNumber (bytes)), "the first number of a text is finite");
+    // Hundreds of digits may read as infinity, which every parameter clamps; never NaN.
+    require (! std::isnan (qltext::firstNumber (bytes)), "the first number of a text is a number");
 
     const auto text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 
