@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only those missing) and
-# puts a pinned JUCE 8 source tree in a cache outside the clone.
+# puts a pinned JUCE 8 source tree in a cache outside the clone. Mesa's GLX and
+# DRI drivers give the 3D mascot a software OpenGL under Xvfb on machines without a GPU.
 #   scripts/setup-deps.sh         what building and testing need
 #   scripts/setup-deps.sh fuzz    also Clang 14 with its fuzzer runtime
 set -euo pipefail
@@ -15,7 +16,7 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev ccache
   libxinerama-dev libxrandr-dev libxrender-dev libgl1-mesa-dev libglu1-mesa-dev
   libjpeg-dev libpng-dev zlib1g-dev ladspa-sdk libgtest-dev libgmock-dev
   libbenchmark-dev xvfb xauth jalv jackd2 lv2-dev
-  lilv-utils sordi)
+  lilv-utils sordi libgl1-mesa-dri libglx-mesa0)
 if [[ "${1:-}" == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi

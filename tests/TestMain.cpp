@@ -1,3 +1,5 @@
+#include "gl/X11Host.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -13,6 +15,8 @@ int main (int argc, char** argv)
     // server or record a check, so they read a feed that does not exist.
     ::setenv ("QL_UPDATE_URL", "file:///nonexistent/quillow-versions.json", 0);
 
+    // Tests open real windows, some with an OpenGL context, as a host would.
+    prepareX11Host();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
