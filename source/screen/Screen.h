@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gl/Mibbet3D.h"
 #include "pixel/Canvas.h"
 #include "screen/Crt.h"
 #include "screen/Mascot.h"
@@ -179,6 +180,14 @@ public:
 
     juce::Point<float> pointerPos { -1.0f, -1.0f };
 
+    // 3D mascot: the renderer and the image of it that the canvas draws.
+    Mibbet3D mibbet3D;
+    Mibbet3D::Frame current3D;
+
+    // The head drawn now: "2D" in eco mode or once OpenGL has failed, else the setting.
+    juce::String headInUse() const;
+    static Mibbet3D::Uniforms uniforms3D (const St& state);
+
     int hoverId = 0;
     int dragId = 0;
     double lastPointerActivity = -9;
@@ -216,6 +225,9 @@ private:
 
     void swatches (float y, const juce::String& chosen);
     void versionRow();
+
+    void chooseHead();
+    bool drawMibbet3D();
     bool highlighted (int id) const { return id != 0 && (id == hoverId || id == dragId); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)

@@ -29,6 +29,8 @@ Screen::~Screen()
     if (const auto* id = dragParamId (dragId))
         if (auto* p = parameter (id))
             p->endChangeGesture();
+    mibbet3D.detach();
+    current3D = {};
 }
 
 double Screen::clock()
@@ -119,6 +121,7 @@ bool Screen::renderNow()
     const auto scale = juce::jlimit (1, 4, setting ("d").getIntValue());
 
     canvas.begin (scale);
+    chooseHead();
     hits.clear();
     step (clock());
 

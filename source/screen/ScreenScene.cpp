@@ -63,7 +63,9 @@ void Screen::scene (double now)
     if (st.monoBass >= 20)
         canvas.rect (149, 131, 22, 1.2f, P.colour[14]);
 
-    mibbet2D (st, st.clock);
+    // The pixel figure stands in until the first 3D image arrives, and for good without OpenGL.
+    if (! drawMibbet3D())
+        mibbet2D (st, st.clock);
 
     const auto pose = MascotPose::of (st);
     if (st.mode == (int) WideMode::spread)

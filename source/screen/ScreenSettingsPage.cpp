@@ -45,8 +45,7 @@ juce::String Screen::shownValue (const char* key, const juce::String& value, boo
 
 bool Screen::threeDUnavailable() const
 {
-    // The 3D renderer reports here once OpenGL has failed for good.
-    return false;
+    return mibbet3D.hasFailed();
 }
 
 void Screen::settings()

@@ -3,7 +3,8 @@
 //   quillow_snapshot [--width 960] [--scale 3] [--palette LAB] [--crt LIGHT]
 //                    [--set paramId=plainValue ...]
 //                    [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]
-//                    [--blink] [--settings] [--hover ID] [--help ID] --out picture.png
+//                    [--blink] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL]
+//                    --out picture.png
 //
 // The display settings go into the project's UI properties, so the computer's
 // own settings file is neither used nor changed. The scene options give fresh
@@ -11,11 +12,12 @@
 // pixels) and a blink, so that a given frame can be made again. --settings
 // opens the settings page, --hover ID rests the pointer on a control (at its
 // centre, or at --pointer) and --help ID shows that control's help bubble as
-// after a second of rest.
+// after a second of rest. The 3D heads need a window on an X display with
+// OpenGL; without it the 2D figure is drawn.
 
 #include "PluginProcessor.h"
+#include "gl/X11Host.h"
 #include "pixel/PngFile.h"
-#include "screen/Screen.h"
 #include "screen/Screen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,7 +31,7 @@ namespace
 struct Options
 {
     int width = 960;
-    juce::String scale = "3", palette = "LAB", crt = "LIGHT";
+    juce::String scale = "3", palette = "LAB", crt = "LIGHT", head = "2D";
     juce::StringPairArray params;
     juce::File out;
 
@@ -80,6 +82,8 @@ bool parse (int argc, char** argv, Options& o)
             o.palette = value;
         else if (option == "--crt")
             o.crt = value;
+        else if (option == "--head")
+            o.head = value;
         else if (option == "--set" && value.contains ("="))
             o.params.set (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
         else if (option == "--level")
@@ -141,6 +145,22 @@ bool restPointer (Screen& screen, const Options& o)
     return true;
 }
 
+// The 3D head renders on its own thread once the window shows: redraw the
+// same scene until its image is on the canvas (at most about 20 s).
+bool awaitHead (QuillowProcessor& processor, juce::Component& window, Screen& screen, const Options& o)
+{
+    window.addToDesktop (0);
+    window.setVisible (true);
+    for (int i = 0; i < 2000 && ! screen.mibbet3D.hasFailed(); ++i)
+    {
+        holdScene (processor, screen, o);
+        if (screen.current3D.pixels != nullptr)
+            return true;
+        juce::Thread::sleep (10);
+    }
+    return false;
+}
+
 int snapshot (const Options& o)
 {
     QuillowProcessor processor;
@@ -151,6 +171,7 @@ int snapshot (const Options& o)
     ui.setProperty ("pal", o.palette, nullptr);
     ui.setProperty ("eco", "OFF", nullptr);
     ui.setProperty ("help", o.help, nullptr);
+    ui.setProperty ("head", o.head, nullptr);
 
     for (const auto& id : o.params.getAllKeys())
     {
@@ -171,6 +192,8 @@ int snapshot (const Options& o)
         return 1;
     }
     holdScene (processor, *screen, o);
+    if (o.head != "2D" && ! o.settingsOpen && ! awaitHead (processor, *editor, *screen, o))
+        std::cerr << "no OpenGL image: the 2D figure is shown\n";
     if (! restPointer (*screen, o))
     {
         std::cerr << "no control " << o.restOn << " on this screen\n";
@@ -195,12 +218,14 @@ int main (int argc, char** argv)
         std::cerr << "usage: quillow_snapshot [--width 960] [--scale 1-4] [--palette LAB|DARK|PHOSPHOR|AMBER]\n"
                      "                        [--crt STRONG|LIGHT|OFF] [--set paramId=plainValue ...]\n"
                      "                        [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]\n"
-                     "                        [--blink] [--settings] [--hover ID] [--help ID] --out file.png\n";
+                     "                        [--blink] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL]\n"
+                     "                        --out file.png\n";
         return 2;
     }
     // A picture needs no version check: read a feed that does not exist unless one is given.
     ::setenv ("QL_UPDATE_URL", "file:///nonexistent/quillow-versions.json", 0);
 
+    prepareX11Host();
     const juce::ScopedJuceInitialiser_GUI juce;
     return snapshot (options);
 }

@@ -1,0 +1,228 @@
+#include "GlFixture.h"
+#include "ParameterIds.h"
+#include "gl/OpenGLAvailable.h"
+#include "screen/ScreenFixture.h"
+
+#include <set>
+
+using namespace gltest;
+
+namespace
+{
+// The pixel figure's body colour in the mascot's area.
+bool hasPixelFigure (const Screen& s)
+{
+    const auto k = s.canvas.scale;
+    for (const auto& c : s.canvas.cmds)
+        if (c.type == px::Canvas::Cmd::Rect && c.colour == 0xFF9DFF6A && c.y0 >= 21 * k && c.y1 <= 133 * k)
+            return true;
+    return false;
+}
+
+// A screen shown on the desktop, as in an open editor, so it may use OpenGL.
+class ShownScreen : public ScreenFixture
+{
+protected:
+    Screen& shown (const char* head, int scale)
+    {
+        processor.uiTree.setProperty ("head", head, nullptr);
+        processor.uiTree.setProperty ("d", scale, nullptr);
+        auto& s = screen();
+        if (! s.isOnDesktop())
+        {
+            s.nextBlink = Screen::clock() + 100;
+            s.blinkStart = -9;
+            s.setBounds (0, 0, 960, 600);
+            s.addToDesktop (0);
+            s.setVisible (true);
+        }
+        return s;
+    }
+
+    // Draws frames until the canvas shows a 3D image (or OpenGL has failed).
+    bool framesUntil3D()
+    {
+        return waitFor ([this] { screen().renderNow(); return ! blits().empty() || screen().mibbet3D.hasFailed(); });
+    }
+
+    std::vector<const px::Canvas::Cmd*> blits() const
+    {
+        std::vector<const px::Canvas::Cmd*> found;
+        for (const auto& c : screenPtr->canvas.cmds)
+            if (c.type == px::Canvas::Cmd::Blit)
+                found.push_back (&c);
+        return found;
+    }
+
+    bool drawsPixelFigure() const { return hasPixelFigure (*screenPtr); }
+
+    // Where each blit of this frame put the image, and how opaque: (x, y, w, h, alpha).
+    std::set<std::array<int, 5>> placements() const
+    {
+        std::set<std::array<int, 5>> found;
+        for (const auto* c : blits())
+            found.insert ({ c->args[px::Canvas::Cmd::dstX], c->args[px::Canvas::Cmd::dstY],
+                            c->args[px::Canvas::Cmd::dstW], c->args[px::Canvas::Cmd::dstH], (int) c->colour });
+        return found;
+    }
+};
+
+using Screen3DHead = ShownScreen;
+} // namespace
+
+// Until the render thread returns its first image the pixel figure is drawn;
+// then the image, scaled into the mascot's area, and no further render while
+// nothing changes.
+TEST_F (Screen3DHead, Shows2DUntilTheFirstImageThenRendersOnlyOnChange)
+{
+    auto& s = shown ("HD", 1);
+    s.renderNow();
+    ASSERT_TRUE (s.mibbet3D.attached());
+    EXPECT_TRUE (blits().empty());
+    EXPECT_TRUE (drawsPixelFigure());
+
+    ASSERT_TRUE (framesUntil3D());
+    ASSERT_FALSE (s.mibbet3D.hasFailed());
+    EXPECT_FALSE (drawsPixelFigure());
+    EXPECT_EQ (s.current3D.width, 300);
+    EXPECT_EQ (s.current3D.height, 112);
+    EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 10, 21, 300, 112, 255 } }));
+
+    const auto images = s.mibbet3D.rendered();
+    for (int i = 0; i < 10; ++i)
+    {
+        s.renderNow();
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    EXPECT_EQ (s.mibbet3D.rendered(), images);
+    EXPECT_FALSE (s.renderNow());
+
+    // A new pose is rendered once and replaces the image.
+    setPlain (paramId::wide, 1.0f);
+    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.shownWide > 0.999f && s.current3D.id == s.mibbet3D.rendered(); }));
+    EXPECT_GT (s.mibbet3D.rendered(), images);
+}
+
+TEST_F (Screen3DHead, RenderSizeAndPlacementFollowHeadAndScale)
+{
+    struct Case { const char* head; int scale, w, h; };
+    for (const auto& c : { Case { "PIXEL", 2, 150, 56 }, Case { "PIXEL", 4, 150, 56 }, Case { "HD", 2, 600, 224 } })
+    {
+        auto& s = shown (c.head, c.scale);
+        ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.current3D.width == c.w && ! blits().empty(); })) << c.head << c.scale;
+        EXPECT_EQ (s.current3D.height, c.h);
+        EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 10 * c.scale, 21 * c.scale, 300 * c.scale, 112 * c.scale, 255 } }));
+    }
+}
+
+// The mode ghost is the same image, shifted and faint: right in HAAS with the
+// delay on the right, by the DOUBLE drift otherwise.
+TEST_F (Screen3DHead, GhostInDoubleAndHaas)
+{
+    setPlain (paramId::wide, 1.0f);
+    setPlain (paramId::wideMode, (float) WideMode::haas);
+    auto& s = shown ("PIXEL", 2);
+    ASSERT_TRUE (framesUntil3D());
+    EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 20 + 36, 42, 600, 224, 104 }, { 20, 42, 600, 224, 255 } }));
+
+    // DOUBLE at clock 1: round (sin 1.3 * 7) = 7 sprite pixels.
+    setPlain (paramId::wideMode, (float) WideMode::doubler);
+    s.animClock = 1.0;
+    s.renderNow();
+    EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 20 + 28, 42, 600, 224, 104 }, { 20, 42, 600, 224, 255 } }));
+
+    setPlain (paramId::wideMode, (float) WideMode::spread);
+    s.renderNow();
+    EXPECT_EQ (placements().size(), 1u);
+}
+
+TEST (Screen3DUniforms, OnlyChorusAndPhaserRunAShaderEffect)
+{
+    struct Case { WideMode mode; float fx; };
+    for (const auto& c : { Case { WideMode::doubler, 0 }, Case { WideMode::chorus, 1 }, Case { WideMode::phaser, 2 },
+                           Case { WideMode::spread, 0 }, Case { WideMode::haas, 0 } })
+    {
+        Screen::St st;
+        st.mode = (int) c.mode;
+        st.width = 0.6f;
+        st.clock = 5.0f;
+        const auto u = Screen::uniforms3D (st);
+        const auto pose = MascotPose::of (st);
+        EXPECT_EQ (u.fx, c.fx) << (int) c.mode;
+        EXPECT_EQ (u.tm, c.fx > 0 ? 5.0f : 0.0f) << (int) c.mode;
+        EXPECT_FLOAT_EQ (u.ang, pose.angle) << (int) c.mode;
+        EXPECT_FLOAT_EQ (u.bx, (std::cos (pose.angle) * 40.0f + 14.0f) / 20.0f + (c.mode == WideMode::chorus ? 0.1f : 0.0f));
+        EXPECT_FLOAT_EQ (u.amt, 0.8f);
+    }
+}
+
+// A render failure ends the 3D head for good: the scene draws the pixel figure.
+TEST_F (Screen3DHead, FailureSwitchesToThe2DFigureForGood)
+{
+    auto& s = shown ("HD", 1);
+    ASSERT_TRUE (framesUntil3D());
+
+    // A frame buffer the driver cannot make.
+    s.mibbet3D.post (Screen::uniforms3D (s.st), 1 << 16, 4);
+    ASSERT_TRUE (waitFor ([&] { return s.mibbet3D.hasFailed(); }));
+
+    s.renderNow();
+    EXPECT_EQ (s.headInUse(), "2D");
+    EXPECT_FALSE (s.mibbet3D.attached());
+    EXPECT_EQ (s.current3D.pixels, nullptr);
+    EXPECT_TRUE (blits().empty());
+    EXPECT_TRUE (drawsPixelFigure());
+
+    shown ("PIXEL", 1).renderNow();
+    EXPECT_FALSE (s.mibbet3D.attached());
+    EXPECT_TRUE (blits().empty());
+}
+
+// Closing and reopening the window and switching the head back and forth
+// attaches and detaches the context each time; nothing may leak or crash.
+TEST_F (Screen3DHead, ReopeningAndSwitchingHeadsManyTimes)
+{
+    for (int round = 0; round < 6; ++round)
+    {
+        auto& s = shown ("HD", 1);
+        for (const auto* head : { "PIXEL", "2D", "HD", "2D", "PIXEL", "HD" })
+        {
+            processor.uiTree.setProperty ("head", head, nullptr);
+            for (int i = 0; i < 3; ++i)
+            {
+                s.renderNow();
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+            EXPECT_EQ (s.mibbet3D.attached(), juce::String (head) != "2D") << head;
+        }
+        if (round % 2 == 1)
+        {
+            ASSERT_TRUE (framesUntil3D());
+        }
+        screenPtr.reset();
+    }
+    EXPECT_FALSE (shown ("HD", 1).mibbet3D.hasFailed());
+}
+
+// On a display without OpenGL (an X server without GLX) the editor opens and
+// shows the pixel figure; the ctest `gl_absent_uses_2d` runs this on one.
+TEST (Screen3DWithoutOpenGL, EditorOpensWithThe2DFigure)
+{
+    if (openGLAvailable())
+        GTEST_SKIP() << "this display has OpenGL";
+
+    QuillowProcessor processor;
+    processor.uiTree.setProperty ("head", "HD", nullptr);
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* screen = dynamic_cast<Screen*> (editor->getChildComponent (0));
+    ASSERT_NE (screen, nullptr);
+
+    screen->renderNow();
+    screen->renderNow();
+    EXPECT_TRUE (screen->mibbet3D.hasFailed());
+    EXPECT_FALSE (screen->mibbet3D.attached());
+    EXPECT_EQ (screen->headInUse(), "2D");
+    EXPECT_TRUE (hasPixelFigure (*screen));
+}
