@@ -176,6 +176,14 @@ TEST_F (Screen3DHead, FailureSwitchesToThe2DFigureForGood)
     shown ("PIXEL", 1).renderNow();
     EXPECT_FALSE (s.mibbet3D.attached());
     EXPECT_TRUE (blits().empty());
+
+    // The settings page says why, whatever HEAD is stored (as text from X2 on;
+    // the middle dot between "2D " and " NO GPU" is a drawn symbol).
+    processor.uiTree.setProperty ("d", 3, nullptr);
+    s.settingsOpen = true;
+    s.renderNow();
+    EXPECT_TRUE (std::any_of (s.canvas.cmds.begin(), s.canvas.cmds.end(),
+                              [] (const auto& c) { return c.type == px::Canvas::Cmd::Text && c.text == " NO GPU"; }));
 }
 
 // Closing and reopening the window and switching the head back and forth
