@@ -1,28 +1,13 @@
 #pragma once
 
 #include "gl/Mibbet3D.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 namespace gltest
 {
-
-// Polls `condition` every few milliseconds for at most `seconds`.
-inline bool waitFor (const std::function<bool()>& condition, double seconds = 8.0)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 // The standing figure with arms stretched out: W = 1, flat tilt.
 inline Mibbet3D::Uniforms widePose()
