@@ -129,6 +129,7 @@ void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     freshStart = false;
     render (buffer, 1.0f);
+    feedScope (buffer);
 }
 
 void QuillowProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -146,10 +147,12 @@ void QuillowProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     {
         render (buffer, 0.0f);
         bypassed = wetAmount <= 0.0f;
+        feedScope (buffer);
         return;
     }
 
     passThrough (buffer);
+    feedScope (buffer);
 }
 
 void QuillowProcessor::copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const noexcept
@@ -258,6 +261,12 @@ void QuillowProcessor::publishMeters (float blockPeak) noexcept
     outputCorrelation.store (outputAverages.correlation());
     outputPeak.store (blockPeak);
     lastBlockMs.store (juce::Time::getMillisecondCounter());
+}
+
+void QuillowProcessor::feedScope (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() >= 2)
+        scope.push (buffer.getReadPointer (0), buffer.getReadPointer (1), buffer.getNumSamples());
 }
 
 QuillowProcessor::MeterReading QuillowProcessor::readMeters (juce::uint32 nowMs) const noexcept

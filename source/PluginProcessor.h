@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OutputAverages.h"
+#include "ScopeRing.h"
 #include "dsp/Wide.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -82,6 +83,9 @@ public:
 
     static constexpr juce::uint32 metersStaleAfterMs = 400;
 
+    // The output for the vectorscope, written only while a screen watches it.
+    ScopeRing scope;
+
 private:
     struct RawParameters
     {
@@ -108,6 +112,7 @@ private:
     void passThrough (juce::AudioBuffer<float>&) noexcept;
     void copyMonoInputToRight (juce::AudioBuffer<float>&) const noexcept;
     void publishMeters (float blockPeak) noexcept;
+    void feedScope (const juce::AudioBuffer<float>&) noexcept;
 
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
 

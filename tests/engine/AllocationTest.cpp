@@ -1,23 +1,35 @@
 #include "EngineHarness.h"
 #include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
+#include <mutex>
 
 using namespace engine_test;
 
-TEST (AudioThread, AllocatesNothingAcrossParameterModeAndBypassChanges)
+// With the vectorscope closed and open.
+class AudioThread : public ::testing::TestWithParam<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (Scope, AudioThread, ::testing::Values (false, true),
+                          [] (const auto& test) { return test.param ? "open" : "closed"; });
+
+TEST_P (AudioThread, AllocatesAndLocksNothingAcrossParameterModeAndBypassChanges)
 {
     QuillowProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
+    if (GetParam())
+        processor.scope.watch();
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     auto signal = noise (11);
     int position = 0;
-    long allocations = 0;
+    long allocations = 0, locks = 0;
 
     auto processOneBlock = [&] (bool hostBypass)
     {
@@ -29,11 +41,13 @@ TEST (AudioThread, AllocatesNothingAcrossParameterModeAndBypassChanges)
         }
 
         const testsupport::AllocationCounter counter;
+        const testsupport::LockCounter lockCalls;
         if (hostBypass)
             processor.processBlockBypassed (buffer, midi);
         else
             processor.processBlock (buffer, midi);
         allocations += counter.count();
+        locks += lockCalls.count();
     };
 
     // Parameter writes happen on the message thread, outside the count.
@@ -67,9 +81,12 @@ TEST (AudioThread, AllocatesNothingAcrossParameterModeAndBypassChanges)
     processOneBlock (false);
 
     EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+    ScopeRing::Frame newest;
+    EXPECT_EQ (processor.scope.read (0, &newest, 1).count, GetParam() ? 1 : 0) << "the scope is fed only while open";
 }
 
-TEST (AudioThread, AllocationCounterSeesAllocations)
+TEST (AudioThreadCounters, SeeAllocations)
 {
     long counted[3] = {};
     {
@@ -85,4 +102,14 @@ TEST (AudioThread, AllocationCounterSeesAllocations)
     EXPECT_GE (counted[0], 1);
     EXPECT_EQ (counted[1], counted[0] + 1);
     EXPECT_EQ (counted[2], counted[1] + 1);
+}
+
+TEST (AudioThreadCounters, SeeLocks)
+{
+    juce::CriticalSection section;
+    std::mutex mutex;
+    const testsupport::LockCounter locks;
+    { const juce::ScopedLock hold (section); }
+    { const std::scoped_lock hold (mutex); }
+    EXPECT_EQ (locks.count(), 2);
 }

@@ -1,25 +1,27 @@
 // Writes what the plug-in window shows to a PNG, without an audio device.
 //
 //   quillow_snapshot [--width 960] [--scale 3] [--palette LAB] [--crt LIGHT]
-//                    [--set paramId=plainValue ...]
+//                    [--set paramId=plainValue ...] [--signal sound.wav]
 //                    [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]
-//                    [--blink] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL]
+//                    [--blink] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]
 //                    --out picture.png
 //
 // The display settings go into the project's UI properties, so the computer's
-// own settings file is neither used nor changed. The scene options give fresh
-// meters as if audio were playing, the animation clock, the pointer (logical
-// pixels) and a blink, so that a given frame can be made again. --settings
-// opens the settings page, --hover ID rests the pointer on a control (at its
-// centre, or at --pointer) and --help ID shows that control's help bubble as
-// after a second of rest. The 3D heads need a window on an X display with
-// OpenGL; without it the 2D figure is drawn.
+// own settings file is neither used nor changed. A signal file is played
+// through the processor first, so the meters and the scope show real sound.
+// The scene options give fresh meters as if audio were playing, the animation
+// clock, the pointer (logical pixels) and a blink, so that a given frame can
+// be made again. --settings opens the settings page, --hover ID rests the
+// pointer on a control (at its centre, or at --pointer) and --help ID shows
+// that control's help bubble as after a second of rest. The 3D heads need a
+// window on an X display with OpenGL; without it the 2D figure is drawn.
 
 #include "PluginProcessor.h"
 #include "gl/X11Host.h"
 #include "pixel/PngFile.h"
 #include "screen/Screen.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -33,6 +35,7 @@ struct Options
     int width = 960;
     juce::String scale = "3", palette = "LAB", crt = "LIGHT", head = "2D";
     juce::StringPairArray params;
+    juce::File signal;
     juce::File out;
 
     std::optional<float> level, corr;
@@ -95,6 +98,8 @@ bool parse (int argc, char** argv, Options& o)
         else if (option == "--pointer" && value.contains (","))
             o.pointer = { value.upToFirstOccurrenceOf (",", false, false).getFloatValue(),
                           value.fromFirstOccurrenceOf (",", false, false).getFloatValue() };
+        else if (option == "--signal")
+            o.signal = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (option == "--out")
             o.out = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else
@@ -161,6 +166,32 @@ bool awaitHead (QuillowProcessor& processor, juce::Component& window, Screen& sc
     return false;
 }
 
+// Plays the whole file through the processor in host-sized blocks, with the
+// scope fed as if a screen were showing it.
+bool play (QuillowProcessor& processor, const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->sampleRate <= 0)
+        return false;
+
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (reader->sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (juce::int64 position = 0; position < reader->lengthInSamples; position += blockSize)
+    {
+        const auto count = (int) std::min<juce::int64> (blockSize, reader->lengthInSamples - position);
+        buffer.setSize (2, count, false, false, true);
+        if (! reader->read (&buffer, 0, count, position, true, true))
+            return false;
+        processor.processBlock (buffer, midi);
+    }
+    return true;
+}
+
 int snapshot (const Options& o)
 {
     QuillowProcessor processor;
@@ -184,6 +215,14 @@ int snapshot (const Options& o)
         p->setValueNotifyingHost (p->convertTo0to1 (o.params[id].getFloatValue()));
     }
 
+    processor.scope.watch();
+    const auto stopWatching = juce::ScopeGuard { [&] { processor.scope.unwatch(); } };
+    if (o.signal != juce::File() && ! play (processor, o.signal))
+    {
+        std::cerr << "could not read " << o.signal.getFullPathName() << "\n";
+        return 1;
+    }
+
     const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     auto* screen = dynamic_cast<Screen*> (editor->getChildComponent (0));
     if (screen == nullptr)
@@ -192,7 +231,7 @@ int snapshot (const Options& o)
         return 1;
     }
     holdScene (processor, *screen, o);
-    if (o.head != "2D" && ! o.settingsOpen && ! awaitHead (processor, *editor, *screen, o))
+    if (o.head != "2D" && o.head != "SCOPE" && ! o.settingsOpen && ! awaitHead (processor, *editor, *screen, o))
         std::cerr << "no OpenGL image: the 2D figure is shown\n";
     if (! restPointer (*screen, o))
     {
@@ -216,9 +255,9 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::cerr << "usage: quillow_snapshot [--width 960] [--scale 1-4] [--palette LAB|DARK|PHOSPHOR|AMBER]\n"
-                     "                        [--crt STRONG|LIGHT|OFF] [--set paramId=plainValue ...]\n"
+                     "                        [--crt STRONG|LIGHT|OFF] [--set paramId=plainValue ...] [--signal file.wav]\n"
                      "                        [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]\n"
-                     "                        [--blink] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL]\n"
+                     "                        [--blink] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]\n"
                      "                        --out file.png\n";
         return 2;
     }

@@ -1,0 +1,66 @@
+#include "support/LockCounter.h"
+
+#include <pthread.h>
+
+// The test binary replaces the lock entry points; the replacements forward to
+// glibc's own implementations under their internal names.
+extern "C"
+{
+int qlRealMutexLock (pthread_mutex_t*);
+int qlRealMutexTrylock (pthread_mutex_t*);
+int qlRealRwlockRdlock (pthread_rwlock_t*);
+int qlRealRwlockWrlock (pthread_rwlock_t*);
+}
+__asm__ (".symver qlRealMutexLock,__pthread_mutex_lock@GLIBC_2.2.5");
+__asm__ (".symver qlRealMutexTrylock,__pthread_mutex_trylock@GLIBC_2.2.5");
+__asm__ (".symver qlRealRwlockRdlock,__pthread_rwlock_rdlock@GLIBC_2.2.5");
+__asm__ (".symver qlRealRwlockWrlock,__pthread_rwlock_wrlock@GLIBC_2.2.5");
+
+namespace
+{
+thread_local bool counting = false;
+thread_local long counted = 0;
+
+void note() noexcept
+{
+    if (counting)
+        ++counted;
+}
+} // namespace
+
+testsupport::LockCounter::LockCounter()
+{
+    counted = 0;
+    counting = true;
+}
+
+testsupport::LockCounter::~LockCounter() { counting = false; }
+
+long testsupport::LockCounter::count() const { return counted; }
+
+extern "C"
+{
+int pthread_mutex_lock (pthread_mutex_t* m)
+{
+    note();
+    return qlRealMutexLock (m);
+}
+
+int pthread_mutex_trylock (pthread_mutex_t* m)
+{
+    note();
+    return qlRealMutexTrylock (m);
+}
+
+int pthread_rwlock_rdlock (pthread_rwlock_t* l)
+{
+    note();
+    return qlRealRwlockRdlock (l);
+}
+
+int pthread_rwlock_wrlock (pthread_rwlock_t* l)
+{
+    note();
+    return qlRealRwlockWrlock (l);
+}
+}
