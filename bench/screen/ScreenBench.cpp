@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace
 {
 const char* const kCrtNames[] = { "STRONG", "LIGHT", "OFF" };
@@ -108,6 +110,41 @@ void sceneIdle (benchmark::State& state)
 BENCHMARK (sceneIdle)
     ->ArgNames ({ "scale", "shade" })
     ->Args ({ 1, 0 })->Args ({ 3, 0 })->Args ({ 4, 0 })->Args ({ 3, 1 })
+    ->Unit (benchmark::kMicrosecond);
+
+// A frame with the vectorscope in the mascot's place, CRT off. With `signal`
+// 1 the ring is refilled with fresh stereo noise before every frame (the
+// newest 4096 frames are plotted); with 0 it stays silent.
+void sceneScope (benchmark::State& state)
+{
+    Rig rig ((int) state.range (0), 2);
+    auto& screen = *rig.screen;
+    rig.processor.uiTree.setProperty ("head", "SCOPE", nullptr);
+    screen.renderNow();
+
+    juce::Random random (7);
+    std::vector<float> left (ScopeRing::capacity), right (ScopeRing::capacity);
+    for (auto _ : state)
+    {
+        if (state.range (1) != 0)
+        {
+            state.PauseTiming();
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                const auto common = random.nextFloat() - 0.5f;
+                left[i] = common + 0.3f * (random.nextFloat() - 0.5f);
+                right[i] = common + 0.3f * (random.nextFloat() - 0.5f);
+            }
+            rig.processor.scope.push (left.data(), right.data(), ScopeRing::capacity);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize (screen.renderNow());
+    }
+    state.counters["lit"] = (double) screen.scopePlot.litPixels();
+}
+BENCHMARK (sceneScope)
+    ->ArgNames ({ "scale", "signal" })
+    ->Args ({ 3, 1 })->Args ({ 4, 1 })->Args ({ 3, 0 })->Args ({ 4, 0 })
     ->Unit (benchmark::kMicrosecond);
 
 void screenPaint (benchmark::State& state)

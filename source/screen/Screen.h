@@ -4,6 +4,7 @@
 #include "pixel/Canvas.h"
 #include "screen/Crt.h"
 #include "screen/Mascot.h"
+#include "screen/ScopePlot.h"
 #include "services/UpdateCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -188,6 +189,13 @@ public:
     juce::String headInUse() const;
     static Mibbet3D::Uniforms uniforms3D (const St& state);
 
+    // Vectorscope: the plot and the newest output frames read from the processor.
+    static constexpr int scopeFramesPerFrame = 4096;
+    ScopePlot scopePlot;
+    std::vector<ScopeRing::Frame> scopeFrames = std::vector<ScopeRing::Frame> ((size_t) scopeFramesPerFrame);
+    std::uint64_t scopeNext = 0;
+    bool scopeWatched = false;
+
     int hoverId = 0;
     int dragId = 0;
     double lastPointerActivity = -9;
@@ -228,6 +236,11 @@ private:
 
     void chooseHead();
     bool drawMibbet3D();
+
+    // The processor feeds the scope only while a screen shows it.
+    void watchScope (bool watch);
+    // Draws the scope in the mascot's area; returns where the leader line ends.
+    juce::Point<float> scope (double now);
     bool highlighted (int id) const { return id != 0 && (id == hoverId || id == dragId); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)

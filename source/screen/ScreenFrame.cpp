@@ -26,6 +26,7 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
 Screen::~Screen()
 {
     stopTimer();
+    watchScope (false);
     if (const auto* id = dragParamId (dragId))
         if (auto* p = parameter (id))
             p->endChangeGesture();
@@ -70,8 +71,12 @@ void Screen::tick()
     // A hidden editor still records the day's check, so it is not asked again.
     update->take (*props);
 
+    // A hidden editor draws nothing, so the processor need not feed its scope.
     if (! isShowing())
+    {
+        watchScope (false);
         return;
+    }
 
     const auto now = clock();
 

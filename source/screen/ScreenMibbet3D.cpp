@@ -44,12 +44,13 @@ Mibbet3D::Uniforms Screen::uniforms3D (const St& state)
 void Screen::chooseHead()
 {
     const auto head = headInUse();
-    if (head != "2D" && ! settingsOpen && isShowing() && ! mibbet3D.attached())
+    const auto threeD = head == "HD" || head == "PIXEL";
+    if (threeD && ! settingsOpen && isShowing() && ! mibbet3D.attached())
     {
         current3D = {};
         mibbet3D.attach (*this);
     }
-    else if (head == "2D" && mibbet3D.attached())
+    else if (! threeD && mibbet3D.attached())
     {
         mibbet3D.detach();
         current3D = {};

@@ -63,20 +63,29 @@ void Screen::scene (double now)
     if (st.monoBass >= 20)
         canvas.rect (149, 131, 22, 1.2f, P.colour[14]);
 
-    // The pixel figure stands in until the first 3D image arrives, and for good without OpenGL.
-    if (! drawMibbet3D())
-        mibbet2D (st, st.clock);
-
-    const auto pose = MascotPose::of (st);
-    if (st.mode == (int) WideMode::spread)
+    const bool showScope = headInUse() == "SCOPE";
+    watchScope (showScope && ! settingsOpen);
+    if (showScope)
     {
-        const auto left = MascotPose::toScreen (pose.leftHand());
-        const auto right = MascotPose::toScreen (pose.rightHand());
-        spreadWaves (st, left.x, left.y, -1);
-        spreadWaves (st, right.x, right.y, 1);
+        leaderLine (scope (now));
     }
+    else
+    {
+        // The pixel figure stands in until the first 3D image arrives, and for good without OpenGL.
+        if (! drawMibbet3D())
+            mibbet2D (st, st.clock);
 
-    leaderLine (MascotPose::toScreen (pose.rightHand()));
+        const auto pose = MascotPose::of (st);
+        if (st.mode == (int) WideMode::spread)
+        {
+            const auto left = MascotPose::toScreen (pose.leftHand());
+            const auto right = MascotPose::toScreen (pose.rightHand());
+            spreadWaves (st, left.x, left.y, -1);
+            spreadWaves (st, right.x, right.y, 1);
+        }
+
+        leaderLine (MascotPose::toScreen (pose.rightHand()));
+    }
     widthBox();
 
     for (int k = 0; k < 20; ++k)

@@ -10,7 +10,7 @@ const Screen::Row kRows[Screen::numRows] = {
     { "pal", "COLORS", { "LAB", "DARK", "PHOSPHOR", "AMBER" }, "LAB", true },
     { "d", "PIXELS", { "1", "2", "3", "4" }, "3", false },
     { "crt", "CRT", { "STRONG", "LIGHT", "OFF" }, "LIGHT", false },
-    { "head", "HEAD", { "HD", "PIXEL", "2D" }, "HD", false },
+    { "head", "HEAD", { "HD", "PIXEL", "2D", "SCOPE" }, "HD", false },
     { "fps", "FRAME RATE", { "30", "60" }, "30", true },
     { "eco", "ECO MODE", { "OFF", "ON" }, "OFF", true },
     { "safe", "SAFE", { "ON", "OFF" }, "ON", false },

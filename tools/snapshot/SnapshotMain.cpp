@@ -128,6 +128,9 @@ void holdScene (QuillowProcessor& processor, Screen& screen, const Options& o)
     screen.blinkStart = o.blink ? now : -9.0;
     screen.nextBlink = now + 60;
     screen.settingsOpen = o.settingsOpen;
+    // The scope starts over from the newest frames, all of them fresh.
+    screen.scopePlot = {};
+    screen.scopeNext = 0;
     screen.renderNow();
 }
 
