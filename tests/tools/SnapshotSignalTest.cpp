@@ -49,10 +49,14 @@ protected:
 
 TEST_F (SnapshotSignal, PlaysTheFileBeforeDrawingAndRefusesUnreadableOnes)
 {
+    // Left against right in opposite phase: the CORR meter lights its red half.
     const auto sound = writeSine ("antiphase.wav", 1.0f, -1.0f);
     const auto picture = folder.getChildFile ("antiphase.png");
-    ASSERT_EQ (snapshot ({ "--scale", "1", "--crt", "OFF", "--signal", sound.getFullPathName(), "--out", picture.getFullPathName() }), 0);
-    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (picture).isValid());
+    ASSERT_EQ (snapshot ({ "--scale", "3", "--crt", "OFF", "--signal", sound.getFullPathName(), "--out", picture.getFullPathName() }), 0);
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    const auto redSegment = image.getPixelAt (181, 400).getARGB(); // logical (60.3, 133.3)
+    EXPECT_EQ (redSegment, 0xFFFF2020u) << std::hex << redSegment;
 
     const auto notSound = folder.getChildFile ("notes.wav");
     notSound.replaceWithText ("not a sound");

@@ -233,6 +233,9 @@ int snapshot (const Options& o)
         std::cerr << "the editor shows no screen\n";
         return 1;
     }
+    // Building the editor takes a while: the played file's meters count as still flowing.
+    if (o.signal != juce::File())
+        processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
     holdScene (processor, *screen, o);
     if (o.head != "2D" && o.head != "SCOPE" && ! o.settingsOpen && ! awaitHead (processor, *editor, *screen, o))
         std::cerr << "no OpenGL image: the 2D figure is shown\n";
