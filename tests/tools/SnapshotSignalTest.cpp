@@ -1,7 +1,7 @@
+#include "support/TemporaryFolder.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
-
-#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
