@@ -15,7 +15,7 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev ccache
   libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev libxext-dev
   libxinerama-dev libxrandr-dev libxrender-dev libgl1-mesa-dev libglu1-mesa-dev
   libjpeg-dev libpng-dev zlib1g-dev ladspa-sdk libgtest-dev libgmock-dev
-  libbenchmark-dev xvfb xauth jalv jackd2 lv2-dev
+  libbenchmark-dev xvfb xauth xdotool jalv jackd2 lv2-dev
   lilv-utils sordi libgl1-mesa-dri libglx-mesa0)
 if [[ "${1:-}" == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)

@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
+#include "UiKeys.h"
 
 void QuillowEditor::StableConstrainer::checkBounds (juce::Rectangle<int>& bounds,
                                                     const juce::Rectangle<int>& previousBounds,
@@ -38,7 +39,7 @@ QuillowEditor::QuillowEditor (QuillowProcessor& p)
       processor (p),
       screen (p)
 {
-    const auto w = juce::jlimit (minW, maxW, (int) processor.uiTree.getProperty ("w", 960));
+    const auto w = juce::jlimit (minW, maxW, (int) processor.uiTree.getProperty (uiKey::width, 960));
 
     addAndMakeVisible (screen);
 
@@ -95,7 +96,7 @@ void QuillowEditor::resized()
     lastH = h;
 
     if (! opening && std::abs (w - wanted) <= 1)
-        processor.uiTree.setProperty ("w", w, nullptr);
+        processor.uiTree.setProperty (uiKey::width, w, nullptr);
 }
 
 void QuillowEditor::fixSize()

@@ -17,6 +17,18 @@ int main (int argc, char** argv)
 
     // Tests open real windows, some with an OpenGL context, as a host would.
     prepareX11Host();
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+
+    // Editors open the computer's settings file and preset folder: give them an
+    // empty configuration folder instead of the user's own.
+    const auto config = juce::File::createTempFile ("quillow-test-config");
+    config.createDirectory();
+    ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    config.deleteRecursively();
+    return result;
 }

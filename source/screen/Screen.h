@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -38,8 +39,13 @@ public:
     static constexpr int numRows = 7;
     static const Row& row (int r);
 
-    // Where the computer-wide settings live: the framework's default file for these options.
+    // The options of the computer-wide settings file.
     static juce::PropertiesFile::Options settingsOptions();
+
+    // Where this computer keeps the settings file and the user presets: the
+    // user's configuration folder on Linux, never a visible folder in home.
+    static juce::File defaultSettingsFile();
+    static juce::File defaultPresetFolder();
 
     // A clickable region of the last drawn frame, in logical pixels.
     struct Hit
@@ -81,7 +87,7 @@ public:
     static double clock();
 
     explicit Screen (QuillowProcessor& processor,
-                     const juce::File& settingsFile = settingsOptions().getDefaultFile());
+                     const juce::File& settingsFile = defaultSettingsFile());
     ~Screen() override;
 
     // Settings: the current value of a key (always one of its row's options;
@@ -90,12 +96,47 @@ public:
     CrtMode crtMode() const;
     void setValue (int row, const juce::String& value);
 
+    // Moves a settings row to its next (+1) or previous (-1) option, wrapping at both ends.
+    void cycle (int row, int delta);
+
     // Parameters by ID, in plain values; unknown IDs read 0 and ignore writes.
     float val (const char* paramId) const;
     void setParam (const char* paramId, float plain);
 
     // The parameter that a dragged control moves, or null for ids that are not dragged.
     static const char* dragParamId (int id);
+
+    // Pointer: the framework's callbacks, message thread only. Bars and the
+    // scene act on press and drag, every other control on release.
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    // A component position in logical pixels, and the control there in the last frame (0 for none).
+    juce::Point<float> logical (juce::Point<float> position) const;
+    int controlAt (juce::Point<float> logicalPos) const;
+
+    // Applies a drag to logical x on the parameter of a dragged control.
+    void dragParam (int id, float x);
+
+    // Shows a text on the message line for 1.8 s.
+    void say (const juce::String& text);
+
+    // Only pages on the maker's own site are ever opened.
+    static bool isMakerPage (const juce::String& address);
+
+    // Presets and A/B, message thread only. The list is the factory presets,
+    // then the user's files; nothing about it is cached.
+    juce::StringArray presetNames() const;
+    void loadPreset (int index, int direction); // steps by direction past unreadable entries, wrapping
+    void savePreset();                          // the next free "USER n", made the current preset
+    void switchAB (bool toB);
+    juce::String paramsXml() const;                 // the parameter state as preset file text
+    bool loadParamsXml (const juce::String& text);  // false, changing nothing, for a text that is no preset
+    void applyParams (const std::vector<std::pair<juce::RangedAudioParameter*, float>>& values);
 
     // The output peak, or 0 once the audio has stopped for more than 400 ms.
     float outputLevel() const;
@@ -177,9 +218,7 @@ public:
     std::pair<float, float> armKey { std::numeric_limits<float>::quiet_NaN(),
                                      std::numeric_limits<float>::quiet_NaN() };
     int bodyBuilds = 0; // times the body was shaded; a steady pose adds none
-    juce::Random random;
-
-    juce::Point<float> pointerPos { -1.0f, -1.0f };
+    juce::Random random; // seeded randomly; also draws the mascot's reactions
 
     // 3D mascot: the renderer and the image of it that the canvas draws.
     Mibbet3D mibbet3D;
@@ -205,6 +244,22 @@ public:
     std::optional<Reaction> reaction;
     std::optional<Message> message;
     bool settingsOpen = false;
+
+    // Pointer state.
+    juce::Point<float> pointerPos { -1, -1 }; // logical pixels; (-1, -1) while outside
+    double hoverSince = 0;                    // when hoverId last changed
+    bool pointerDown = false;
+    bool dragMoved = false;                   // the press moved more than 2 pixels
+    bool resetting = false;                   // the press was a multi-click that reset its bar
+    float pressX = 0;
+    float pressWide = 0;
+    juce::String lastReactionText;
+
+    // Where user presets are read and saved; tests point it to a folder of their own.
+    juce::File presetFolder = defaultPresetFolder();
+
+    // Opens a page in the default browser; tests replace it to see the address.
+    std::function<void (const juce::URL&)> openPage = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
 
 private:
     bool resizing = false;
@@ -241,6 +296,13 @@ private:
     void watchScope (bool watch);
     // Draws the scope in the mascot's area; returns where the leader line ends.
     juce::Point<float> scope (double now);
+
+    void click (int id);
+    void chooseMode (int mode);
+    void stepPreset (int direction);
+    void react();
+    void updateHover (const juce::MouseEvent& e);
+    const Hit* findHit (int id) const;
     bool highlighted (int id) const { return id != 0 && (id == hoverId || id == dragId); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)

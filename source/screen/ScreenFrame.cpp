@@ -1,6 +1,8 @@
 #include "screen/Screen.h"
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/Palettes.h"
 
@@ -18,7 +20,7 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
     update->begin (*props, kProductCode, JucePlugin_VersionString);
     bornAt = clock();
     canvas.typeface = px::loadEmbeddedTypeface();
-    shownWide = val ("wide");
+    shownWide = val (paramId::wide);
     renderNow();
     startTimer (timerIntervalMs());
 }
@@ -51,12 +53,12 @@ double Screen::frameInterval (const Pace& pace)
 Screen::Pace Screen::currentPace (double now) const
 {
     Pace pace;
-    pace.eco = setting ("eco") == "ON";
-    pace.fps60 = setting ("fps") == "60";
+    pace.eco = setting (uiKey::eco) == "ON";
+    pace.fps60 = setting (uiKey::fps) == "60";
     pace.active = now - lastPointerActivity < 0.3 || dragId != 0;
     pace.animating = reaction.has_value()
                      || (message.has_value() && message->until > now)
-                     || (! settingsOpen && std::abs (shownWide - val ("wide")) > 0.002f);
+                     || (! settingsOpen && std::abs (shownWide - val (paramId::wide)) > 0.002f);
     pace.level = outputLevel();
     return pace;
 }
@@ -122,8 +124,8 @@ juce::Rectangle<int> Screen::repaintArea() const
 
 bool Screen::renderNow()
 {
-    P = kPal[(size_t) paletteIndex (setting ("pal"))];
-    const auto scale = juce::jlimit (1, 4, setting ("d").getIntValue());
+    P = kPal[(size_t) paletteIndex (setting (uiKey::palette))];
+    const auto scale = juce::jlimit (1, 4, setting (uiKey::pixels).getIntValue());
 
     canvas.begin (scale);
     chooseHead();

@@ -1,8 +1,10 @@
 #include "screen/Screen.h"
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "UiKeys.h"
 #include "dsp/HaasDelay.h"
+#include "screen/ControlId.h"
 #include "screen/Drawing.h"
 #include "screen/Palettes.h"
 
@@ -89,7 +91,9 @@ void Screen::bar (int id, float x, float y, float w, float h, const juce::String
         return;
 
     const auto v = p->getValue();
-    const auto valueText = id == 11 && (int) val ("wideMode") == 4 ? haasText (v) : p->getCurrentValueAsText();
+    const auto valueText = id == controlId::wideBar && (int) val (paramId::wideMode) == (int) WideMode::haas
+                               ? haasText (v)
+                               : p->getCurrentValueAsText();
     canvas.text (valueText, x + w - 4 - (float) canvas.tw (valueText), y + 2.5f, P.colour[14]);
 
     const auto k = h > 22 ? 7.0f : 3.4f;
@@ -139,7 +143,7 @@ void Screen::step (double now)
     // The settings page covers the panel; only the two buttons above it stay clickable.
     if (settingsOpen)
     {
-        std::erase_if (hits, [] (const Hit& h) { return h.id != 1 && h.id != 2; });
+        std::erase_if (hits, [] (const Hit& h) { return h.id != controlId::settings && h.id != controlId::help; });
         settings();
     }
 
@@ -181,24 +185,24 @@ void Screen::header()
 
 void Screen::topBar()
 {
-    pan (280, 6, 34, 12, 'r', 1);
+    pan (280, 6, 34, 12, 'r', controlId::settings);
     centred (canvas, settingsOpen ? juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x80 BACK")) : "SETTINGS",
              297, 9.5f, P.colour[13]);
 
     if (update->available().first.isNotEmpty())
         canvas.rect (310, 5, 5, 5, P.colour[14]);
 
-    const bool help = ui.getProperty ("help", false);
-    pan (265, 6, 12, 12, help ? 'y' : 'b', 2);
+    const bool help = ui.getProperty (uiKey::help, false);
+    pan (265, 6, 12, 12, help ? 'y' : 'b', controlId::help);
     centred (canvas, "?", 271, 9.5f, help ? kInk : P.colour[13]);
 
-    const bool slotB = ui.getProperty ("ab", false);
-    pan (235, 6, 12, 12, slotB ? 'b' : 'r', 3);
-    pan (249, 6, 12, 12, slotB ? 'r' : 'b', 4);
+    const bool slotB = ui.getProperty (uiKey::ab, false);
+    pan (235, 6, 12, 12, slotB ? 'b' : 'r', controlId::slotA);
+    pan (249, 6, 12, 12, slotB ? 'r' : 'b', controlId::slotB);
     centred (canvas, "A", 241, 9.5f, P.colour[13]);
     centred (canvas, "B", 255, 9.5f, P.colour[13]);
 
-    pan (219, 6, 13, 12, 'b', 5);
+    pan (219, 6, 13, 12, 'b', controlId::save);
     canvas.rect (222.5f, 8, 6, 8, P.colour[13]);
     canvas.rect (224, 8.5f, 3, 2.4f, P.colour[4]);
     canvas.rect (223.5f, 12.5f, 4, 3, P.colour[6]);
@@ -215,40 +219,40 @@ juce::String Screen::fitPresetName (juce::String name)
 
 void Screen::presetField()
 {
-    pan (141, 6, 75, 12, 'k', 8);
-    centred (canvas, fitPresetName (ui.getProperty ("preset", "DEFAULT").toString()), 178.5f, 9.5f, P.colour[14]);
-    canvas.text (juce::String::charToString (0x25C0), 144, 9.5f, P.colour[hoverId == 6 ? 13 : 15]);
-    canvas.text (juce::String::charToString (0x25B6), 209, 9.5f, P.colour[hoverId == 7 ? 13 : 15]);
+    pan (141, 6, 75, 12, 'k', controlId::presetName);
+    centred (canvas, fitPresetName (ui.getProperty (uiKey::preset, "DEFAULT").toString()), 178.5f, 9.5f, P.colour[14]);
+    canvas.text (juce::String::charToString (0x25C0), 144, 9.5f, P.colour[hoverId == controlId::previousPreset ? 13 : 15]);
+    canvas.text (juce::String::charToString (0x25B6), 209, 9.5f, P.colour[hoverId == controlId::nextPreset ? 13 : 15]);
 
     // Added after the name field, so the arrows win at its ends.
-    hits.push_back ({ 6, 141, 6, 10, 12 });
-    hits.push_back ({ 7, 206, 6, 10, 12 });
+    hits.push_back ({ controlId::previousPreset, 141, 6, 10, 12 });
+    hits.push_back ({ controlId::nextPreset, 206, 6, 10, 12 });
 }
 
 void Screen::modeBox()
 {
     pan (6, 142, 74, 36, 'k', 0);
-    const auto current = (int) val ("wideMode");
+    const auto current = (int) val (paramId::wideMode);
 
     for (int m = 0; m < 5; ++m)
     {
         const auto x = 9.0f + 35.0f * (float) (m % 2);
         const auto y = 144.5f + 11.0f * (float) (m / 2);
         const auto w = m == 4 ? 68.0f : 33.0f;
-        pan (x, y, w, 10, m == current ? 'r' : 'b', 40 + m);
+        pan (x, y, w, 10, m == current ? 'r' : 'b', controlId::mode (m));
 
         juce::String label (kModes[m]);
-        if (m == current && m == 1)
+        if (m == current && m == (int) WideMode::chorus)
         {
-            const auto* chorusType = parameter ("chorusType");
+            const auto* chorusType = parameter (paramId::chorusType);
             const auto type = chorusType != nullptr ? chorusType->getCurrentValueAsText() : juce::String();
             label = "CHORUS " + type;
             if (canvas.tw (label) >= 32)
                 label = "CH " + type;
         }
-        else if (m == current && m == 4)
+        else if (m == current && m == (int) WideMode::haas)
         {
-            label = val ("haasSide") > 0.5f ? "HAAS DELAY L" : "HAAS DELAY R";
+            label = val (paramId::haasSide) > 0.5f ? "HAAS DELAY L" : "HAAS DELAY R";
         }
         centred (canvas, label, x + w / 2, y + 2.5f, P.colour[13]);
     }
@@ -256,18 +260,18 @@ void Screen::modeBox()
 
 void Screen::monoSafe()
 {
-    const auto on = val ("monoSafe") > 0.5f;
-    pan (6, 181, 74, 13, on ? 'y' : 'b', 10);
+    const auto on = val (paramId::monoSafe) > 0.5f;
+    pan (6, 181, 74, 13, on ? 'y' : 'b', controlId::monoSafe);
     centred (canvas, on ? "MONO SAFE ON" : "MONO SAFE OFF", 43, 185, on ? kInk : P.colour[13]);
 }
 
 void Screen::bars()
 {
-    bar (11, 83, 142, 114, 29, "WIDE", "wide", false);
-    bar (12, 83, 174, 114, 20, "TILT", "tilt", true);
-    bar (13, 200, 142, 114, 16, "LOW PASS", "monoBass", false);
-    bar (14, 200, 160, 114, 16, "MIX", "mix", false);
-    bar (15, 200, 178, 114, 16, "OUTPUT", "out", true);
+    bar (controlId::wideBar, 83, 142, 114, 29, "WIDE", paramId::wide, false);
+    bar (controlId::tiltBar, 83, 174, 114, 20, "TILT", paramId::tilt, true);
+    bar (controlId::lowPassBar, 200, 142, 114, 16, "LOW PASS", paramId::monoBass, false);
+    bar (controlId::mixBar, 200, 160, 114, 16, "MIX", paramId::mix, false);
+    bar (controlId::outputBar, 200, 178, 114, 16, "OUTPUT", paramId::out, true);
 }
 
 void Screen::messageLine (double now)

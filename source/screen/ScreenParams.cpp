@@ -1,6 +1,8 @@
 #include "screen/Screen.h"
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "screen/ControlId.h"
 
 juce::RangedAudioParameter* Screen::parameter (const char* paramId) const
 {
@@ -43,12 +45,12 @@ const char* Screen::dragParamId (int id)
 {
     switch (id)
     {
-        case 9:
-        case 11: return "wide";
-        case 12: return "tilt";
-        case 13: return "monoBass";
-        case 14: return "mix";
-        case 15: return "out";
+        case controlId::scene:
+        case controlId::wideBar: return paramId::wide;
+        case controlId::tiltBar: return paramId::tilt;
+        case controlId::lowPassBar: return paramId::monoBass;
+        case controlId::mixBar: return paramId::mix;
+        case controlId::outputBar: return paramId::out;
         default: return nullptr;
     }
 }

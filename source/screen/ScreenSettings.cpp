@@ -1,19 +1,24 @@
 #include "screen/Screen.h"
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "UiKeys.h"
 
 #include <cstring>
 
 namespace
 {
+// The SAFE row shows the parameter "wideSafe"; it is stored nowhere.
+constexpr const char* kSafeKey = "safe";
+
 const Screen::Row kRows[Screen::numRows] = {
-    { "pal", "COLORS", { "LAB", "DARK", "PHOSPHOR", "AMBER" }, "LAB", true },
-    { "d", "PIXELS", { "1", "2", "3", "4" }, "3", false },
-    { "crt", "CRT", { "STRONG", "LIGHT", "OFF" }, "LIGHT", false },
-    { "head", "HEAD", { "HD", "PIXEL", "2D", "SCOPE" }, "HD", false },
-    { "fps", "FRAME RATE", { "30", "60" }, "30", true },
-    { "eco", "ECO MODE", { "OFF", "ON" }, "OFF", true },
-    { "safe", "SAFE", { "ON", "OFF" }, "ON", false },
+    { uiKey::palette, "COLORS", { "LAB", "DARK", "PHOSPHOR", "AMBER" }, "LAB", true },
+    { uiKey::pixels, "PIXELS", { "1", "2", "3", "4" }, "3", false },
+    { uiKey::crt, "CRT", { "STRONG", "LIGHT", "OFF" }, "LIGHT", false },
+    { uiKey::head, "HEAD", { "HD", "PIXEL", "2D", "SCOPE" }, "HD", false },
+    { uiKey::fps, "FRAME RATE", { "30", "60" }, "30", true },
+    { uiKey::eco, "ECO MODE", { "OFF", "ON" }, "OFF", true },
+    { kSafeKey, "SAFE", { "ON", "OFF" }, "ON", false },
 };
 
 const Screen::Row* findRow (const char* key)
@@ -46,8 +51,8 @@ juce::PropertiesFile::Options Screen::settingsOptions()
 
 juce::String Screen::setting (const char* key) const
 {
-    if (std::strcmp (key, "safe") == 0)
-        return val ("wideSafe") > 0.5f ? "ON" : "OFF";
+    if (std::strcmp (key, kSafeKey) == 0)
+        return val (paramId::wideSafe) > 0.5f ? "ON" : "OFF";
 
     const auto* r = findRow (key);
     if (r == nullptr)
@@ -62,18 +67,18 @@ juce::String Screen::setting (const char* key) const
 
 CrtMode Screen::crtMode() const
 {
-    if (setting ("eco") == "ON")
+    if (setting (uiKey::eco) == "ON")
         return CrtMode::off;
-    const auto crtSetting = setting ("crt");
+    const auto crtSetting = setting (uiKey::crt);
     return crtSetting == "OFF" ? CrtMode::off : crtSetting == "LIGHT" ? CrtMode::light : CrtMode::strong;
 }
 
 void Screen::setValue (int rowIndex, const juce::String& value)
 {
     const auto& r = row (rowIndex);
-    if (std::strcmp (r.key, "safe") == 0)
+    if (std::strcmp (r.key, kSafeKey) == 0)
     {
-        setParam ("wideSafe", value == "ON" ? 1.0f : 0.0f);
+        setParam (paramId::wideSafe, value == "ON" ? 1.0f : 0.0f);
         return;
     }
 
@@ -90,14 +95,22 @@ void Screen::setValue (int rowIndex, const juce::String& value)
         ui.setProperty (id, value, nullptr);
     }
 
-    if (std::strcmp (r.key, "fps") == 0)
+    if (std::strcmp (r.key, uiKey::fps) == 0)
         startTimer (timerIntervalMs());
 
     crt.invalidateOverlay();
     canvas.full = true;
 }
 
+void Screen::cycle (int rowIndex, int delta)
+{
+    const auto& r = row (rowIndex);
+    const auto count = r.options.size();
+    const auto i = r.options.indexOf (setting (r.key));
+    setValue (rowIndex, r.options[((i + delta) % count + count) % count]);
+}
+
 int Screen::timerIntervalMs() const
 {
-    return setting ("fps") == "60" ? 16 : 33;
+    return setting (uiKey::fps) == "60" ? 16 : 33;
 }

@@ -6,6 +6,32 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+// What a host hears from the processor: gestures and value changes, by parameter ID.
+struct HostLog : juce::AudioProcessorListener
+{
+    static juce::String idOf (juce::AudioProcessor* p, int index)
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p->getParameters()[index]);
+        return ranged != nullptr ? ranged->getParameterID() : juce::String();
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float) override { changed.add (idOf (p, index)); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor* p, int index) override { begun.add (idOf (p, index)); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor* p, int index) override { ended.add (idOf (p, index)); }
+
+    void clear()
+    {
+        begun.clear();
+        ended.clear();
+        changed.clear();
+    }
+
+    juce::StringArray begun, ended, changed;
+};
+
 // The text runs of the last frame (outline font, pixel scale 2 and up).
 inline juce::StringArray textRuns (const px::Canvas& canvas)
 {
@@ -24,16 +50,27 @@ protected:
     ScreenFixture()
     {
         processor.uiTree.setProperty ("crt", "OFF", nullptr);
+        processor.addListener (&host);
+    }
+
+    ~ScreenFixture() override
+    {
+        screenPtr.reset();
+        processor.removeListener (&host);
     }
 
     Screen& screen()
     {
         if (screenPtr == nullptr)
+        {
             screenPtr = std::make_unique<Screen> (processor, settingsFile());
+            screenPtr->presetFolder = presetFolder();
+        }
         return *screenPtr;
     }
 
     juce::File settingsFile() const { return folder.getChildFile ("Quillow.settings"); }
+    juce::File presetFolder() const { return folder.getChildFile ("Presets"); }
 
     // What another process would read from the settings file right now.
     juce::String storedOnComputer (const char* key) const
@@ -70,8 +107,67 @@ protected:
         screen().renderNow();
     }
 
+    // Synthetic pointer events at logical positions on a screen sized to no whole
+    // multiple of 320 x 200. A press remembers its place for the drags and the release.
+    juce::MouseEvent pointerEvent (juce::Point<float> logicalPos, int clicks = 1,
+                                   juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                   bool wasDragged = false)
+    {
+        auto& s = screen();
+        if (s.getWidth() == 0)
+            s.setSize (1000, 625);
+        const auto scale = juce::Point<float> ((float) s.getWidth() / 320.0f, (float) s.getHeight() / 200.0f);
+        const juce::Point<float> position { logicalPos.x * scale.x, logicalPos.y * scale.y };
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 position, mods, 1.0f, 0, 0, 0, 0, &s, &s, juce::Time::getCurrentTime(),
+                 pressedAt.value_or (position), juce::Time::getCurrentTime(), clicks, wasDragged };
+    }
+
+    void move (float x, float y) { screen().mouseMove (pointerEvent ({ x, y })); }
+
+    void press (float x, float y, int clicks = 1, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        pressedAt.reset();
+        const auto e = pointerEvent ({ x, y }, clicks, mods);
+        pressedAt = e.position;
+        screen().mouseDown (e);
+    }
+
+    // The framework calls a press dragged once it has moved 4 pixels.
+    void drag (float x, float y, int clicks = 1)
+    {
+        const auto e = pointerEvent ({ x, y }, clicks);
+        screen().mouseDrag (e);
+        dragged = dragged || pressedAt->getDistanceFrom (e.position) >= 4;
+    }
+
+    void release (float x, float y, int clicks = 1, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        screen().mouseUp (pointerEvent ({ x, y }, clicks, mods, dragged));
+        pressedAt.reset();
+        dragged = false;
+    }
+
+    // A press and release in place, as one click of a multi-click when clicks > 1.
+    void click (float x, float y, int clicks = 1)
+    {
+        press (x, y, clicks);
+        release (x, y, clicks);
+    }
+
+    // Plain value of a parameter.
+    float plain (const char* paramId) const
+    {
+        auto* p = processor.apvts.getParameter (paramId);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    std::optional<juce::Point<float>> pressedAt;
+    bool dragged = false;
+
     const testsupport::TemporaryFolder temporary { "quillow-screen-test" };
     const juce::File folder = temporary.get();
     QuillowProcessor processor;
+    HostLog host;
     std::unique_ptr<Screen> screenPtr;
 };

@@ -1,0 +1,306 @@
+#include "screen/Screen.h"
+
+#include "ParameterIds.h"
+#include "PluginProcessor.h"
+#include "UiKeys.h"
+#include "screen/ControlId.h"
+#include "screen/Palettes.h"
+
+namespace
+{
+struct ReactionEntry
+{
+    const char* text;
+    bool happy;
+};
+
+const ReactionEntry kReactions[] = {
+    { "WIDE!", true }, { "HOP!", true }, { "!?", false }, { "BOING", true }, { "L <-> R", true },
+};
+
+constexpr double kMessageSeconds = 1.8;
+constexpr float kSceneCentre = 160;
+constexpr float kSweepPixels = 120; // a mascot drag this long covers the whole WIDE range
+constexpr int kClickSlop = 2;       // component pixels a click on the scene may move
+
+bool isPopupClick (const juce::MouseEvent& e)
+{
+    return e.mods.isPopupMenu() || e.mods.isCtrlDown();
+}
+
+bool isDragged (int id)
+{
+    return Screen::dragParamId (id) != nullptr;
+}
+
+// Controls that toggle or act once, so a double-click must not act twice.
+bool actsOncePerMultiClick (int id)
+{
+    using namespace controlId;
+    if (id == settings || id == help || id == save || id == monoSafe || id == version
+        || (id >= mode (0) && id <= mode (4)))
+        return true;
+
+    for (const auto first : { firstRow, firstRowLeft, firstRowRight })
+        if (id >= first && id < first + Screen::numRows)
+            return Screen::row (id - first).options.size() == 2;
+    return false;
+}
+} // namespace
+
+juce::Point<float> Screen::logical (juce::Point<float> position) const
+{
+    return { position.x * 320.0f / (float) std::max (1, getWidth()),
+             position.y * 200.0f / (float) std::max (1, getHeight()) };
+}
+
+int Screen::controlAt (juce::Point<float> p) const
+{
+    // Regions drawn later lie on top.
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+        if (it->x <= p.x && p.x < it->x + it->w && it->y <= p.y && p.y < it->y + it->h)
+            return it->id;
+    return controlId::none;
+}
+
+const Screen::Hit* Screen::findHit (int id) const
+{
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+        if (it->id == id)
+            return &*it;
+    return nullptr;
+}
+
+bool Screen::isMakerPage (const juce::String& address)
+{
+    return address.startsWith (QUILLOW_SITE_PREFIX);
+}
+
+void Screen::updateHover (const juce::MouseEvent& e)
+{
+    const auto now = clock();
+    pointerPos = logical (e.position);
+    lastPointerActivity = now;
+
+    const auto id = controlAt (pointerPos);
+    if (id != hoverId)
+    {
+        hoverId = id;
+        hoverSince = now;
+    }
+
+    auto shape = juce::MouseCursor::PointingHandCursor;
+    if (id == controlId::none || id == controlId::settingsBody
+        || (id == controlId::version && update->available().first.isEmpty()))
+        shape = juce::MouseCursor::NormalCursor;
+    else if (id == controlId::scene)
+        shape = juce::MouseCursor::LeftRightResizeCursor;
+    setMouseCursor (shape);
+}
+
+void Screen::mouseMove (const juce::MouseEvent& e)
+{
+    updateHover (e);
+}
+
+void Screen::mouseExit (const juce::MouseEvent&)
+{
+    pointerPos = { -1, -1 };
+    hoverId = controlId::none;
+    pointerDown = false;
+}
+
+void Screen::mouseDown (const juce::MouseEvent& e)
+{
+    if (isPopupClick (e))
+        return;
+
+    pointerDown = true;
+    lastPointerActivity = clock();
+
+    const auto press = logical (e.position);
+    const auto id = controlAt (press);
+    if (! isDragged (id))
+        return;
+
+    dragId = id;
+    dragMoved = false;
+    pressX = press.x;
+    pressWide = val (paramId::wide);
+
+    auto* p = parameter (dragParamId (id));
+    p->beginChangeGesture();
+
+    if (id == controlId::scene)
+    {
+        resetting = false;
+        return;
+    }
+
+    resetting = e.getNumberOfClicks() >= 2;
+    if (resetting)
+        p->setValueNotifyingHost (p->getDefaultValue());
+    else
+        dragParam (id, press.x);
+}
+
+void Screen::mouseDrag (const juce::MouseEvent& e)
+{
+    updateHover (e);
+    if (dragId == controlId::none || resetting)
+        return;
+
+    if (e.getDistanceFromDragStart() > kClickSlop)
+        dragMoved = true;
+    dragParam (dragId, pointerPos.x);
+}
+
+void Screen::mouseUp (const juce::MouseEvent& e)
+{
+    pointerDown = false;
+    lastPointerActivity = clock();
+
+    if (dragId != controlId::none)
+    {
+        parameter (dragParamId (dragId))->endChangeGesture();
+        if (dragId == controlId::scene && ! dragMoved)
+            react();
+        dragId = controlId::none;
+        return;
+    }
+
+    if (isPopupClick (e) || e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    const auto id = controlAt (logical (e.position));
+    if (e.getNumberOfClicks() >= 2 && actsOncePerMultiClick (id))
+        return;
+    click (id);
+}
+
+void Screen::mouseDoubleClick (const juce::MouseEvent&)
+{
+    // Multi-clicks are read from the click count of press and release.
+}
+
+void Screen::click (int id)
+{
+    if (id == controlId::settings)
+    {
+        settingsOpen = ! settingsOpen;
+    }
+    else if (id == controlId::help)
+    {
+        const bool on = ! (bool) ui.getProperty (uiKey::help, false);
+        ui.setProperty (uiKey::help, on, nullptr);
+        if (on)
+            say ("REST THE MOUSE 1 S ON ANYTHING");
+    }
+    else if (id == controlId::slotA || id == controlId::slotB)
+    {
+        switchAB (id == controlId::slotB);
+    }
+    else if (id == controlId::save)
+    {
+        savePreset();
+    }
+    else if (id == controlId::previousPreset)
+    {
+        stepPreset (-1);
+    }
+    else if (id == controlId::nextPreset || id == controlId::presetName)
+    {
+        stepPreset (+1);
+    }
+    else if (id == controlId::monoSafe)
+    {
+        setParam (paramId::monoSafe, val (paramId::monoSafe) > 0.5f ? 0.0f : 1.0f);
+    }
+    else if (id == controlId::version)
+    {
+        if (const auto page = update->available().second; isMakerPage (page))
+            openPage (juce::URL (page));
+    }
+    else if (id >= controlId::mode (0) && id <= controlId::mode (4))
+    {
+        chooseMode (id - controlId::firstMode);
+    }
+    else if (id >= controlId::swatch (0) && id < controlId::swatch ((int) kPal.size()))
+    {
+        setValue (0, kPal[(size_t) (id - controlId::firstSwatch)].name);
+    }
+    else if (id >= controlId::firstRow && id < controlId::firstRow + numRows)
+    {
+        cycle (id - controlId::firstRow, +1);
+    }
+    else if (id >= controlId::firstRowLeft && id < controlId::firstRowLeft + numRows)
+    {
+        cycle (id - controlId::firstRowLeft, -1);
+    }
+    else if (id >= controlId::firstRowRight && id < controlId::firstRowRight + numRows)
+    {
+        cycle (id - controlId::firstRowRight, +1);
+    }
+}
+
+void Screen::chooseMode (int m)
+{
+    const auto current = (int) val (paramId::wideMode);
+    if (m == current && m == (int) WideMode::chorus)
+    {
+        setParam (paramId::chorusType, (float) (((int) val (paramId::chorusType) + 1) % 3));
+        say ("CHORUS " + parameter (paramId::chorusType)->getCurrentValueAsText());
+    }
+    else if (m == current && m == (int) WideMode::haas)
+    {
+        setParam (paramId::haasSide, val (paramId::haasSide) > 0.5f ? 0.0f : 1.0f);
+        say (val (paramId::haasSide) > 0.5f ? "HAAS DELAY LEFT" : "HAAS DELAY RIGHT");
+    }
+    else
+    {
+        setParam (paramId::wideMode, (float) m);
+    }
+}
+
+void Screen::react()
+{
+    const auto count = (int) std::size (kReactions);
+    auto index = random.nextInt (count);
+    while (lastReactionText == kReactions[index].text)
+        index = random.nextInt (count);
+
+    lastReactionText = kReactions[index].text;
+    reaction = Reaction { lastReactionText, kReactions[index].happy, clock() };
+}
+
+void Screen::dragParam (int id, float x)
+{
+    auto* p = dragParamId (id) != nullptr ? parameter (dragParamId (id)) : nullptr;
+    if (p == nullptr)
+        return;
+
+    if (id == controlId::scene)
+    {
+        // Moving away from the centre widens, whichever side the drag began on.
+        const auto away = pressX >= kSceneCentre ? 1.0f : -1.0f;
+        setParam (paramId::wide, juce::jlimit (0.0f, 1.0f, pressWide + (x - pressX) / kSweepPixels * away));
+        return;
+    }
+
+    const auto* region = findHit (id);
+    if (region == nullptr)
+        return;
+
+    // The inner track leaves 4 pixels at each end of the bar.
+    auto v = juce::jlimit (0.0f, 1.0f, (x - (region->x + 4)) / (region->w - 8));
+    if (id == controlId::outputBar && std::abs (p->convertFrom0to1 (v)) < 0.3f)
+        v = p->convertTo0to1 (0.0f);
+    if (id == controlId::tiltBar && std::abs (v - 0.5f) < 0.02f)
+        v = 0.5f;
+    p->setValueNotifyingHost (v);
+}
+
+void Screen::say (const juce::String& text)
+{
+    message = Message { text, clock() + kMessageSeconds };
+}
