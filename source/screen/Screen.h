@@ -238,8 +238,6 @@ public:
     int hoverId = 0;
     int dragId = 0;
     double lastPointerActivity = -9;
-    double hoverSince = 0;
-    bool pointerDown = false;
 
     std::optional<Reaction> reaction;
     std::optional<Message> message;

@@ -17,6 +17,7 @@
 // window on an X display with OpenGL; without it the 2D figure is drawn.
 
 #include "PluginProcessor.h"
+#include "UiKeys.h"
 #include "gl/X11Host.h"
 #include "pixel/PngFile.h"
 #include "screen/Screen.h"
@@ -199,13 +200,13 @@ int snapshot (const Options& o)
 {
     QuillowProcessor processor;
     auto& ui = processor.uiTree;
-    ui.setProperty ("w", o.width, nullptr);
-    ui.setProperty ("d", o.scale, nullptr);
-    ui.setProperty ("crt", o.crt, nullptr);
-    ui.setProperty ("pal", o.palette, nullptr);
-    ui.setProperty ("eco", "OFF", nullptr);
-    ui.setProperty ("help", o.help, nullptr);
-    ui.setProperty ("head", o.head, nullptr);
+    ui.setProperty (uiKey::width, o.width, nullptr);
+    ui.setProperty (uiKey::pixels, o.scale, nullptr);
+    ui.setProperty (uiKey::crt, o.crt, nullptr);
+    ui.setProperty (uiKey::palette, o.palette, nullptr);
+    ui.setProperty (uiKey::eco, "OFF", nullptr);
+    ui.setProperty (uiKey::help, o.help, nullptr);
+    ui.setProperty (uiKey::head, o.head, nullptr);
 
     for (const auto& id : o.params.getAllKeys())
     {
