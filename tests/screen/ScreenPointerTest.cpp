@@ -231,7 +231,7 @@ TEST_F (ScreenPointer, CyclingAStoredValueOutsideTheOptionsStartsFromTheDefault)
 
     processor.uiTree.setProperty (uiKey::head, "hd", nullptr);
     screen().cycle (3, -1);
-    EXPECT_EQ (screen().setting (uiKey::head), "2D");
+    EXPECT_EQ (screen().setting (uiKey::head), "SCOPE");
 
     screen().cycle (3, +1);
     EXPECT_EQ (screen().setting (uiKey::head), "HD") << "wraps at the end";
