@@ -144,29 +144,32 @@ TEST_F (ScreenSettingsPage, HoverHighlightsTheRowAndWhitensOnlyThatArrow)
     const auto leftArrow = [&] { return pixelAt (215.9f, y + 3.5f); };
     const auto rightArrow = [&] { return pixelAt (277.9f, y + 3.5f); };
     const auto rowBackground = [&] { return pixelAt (200, y - 1); };
+    const auto pointTo = [&] (float x) {
+        move (x, y + 3.5f);
+        screen().renderNow();
+    };
 
     for (int scale : { 1, 3 })
     {
-        screen().hoverId = 0;
         renderAtScale (scale);
+        pointTo (5);
         EXPECT_EQ (rowBackground(), P.colour[4]);
         EXPECT_EQ (leftArrow(), P.colour[15]);
         EXPECT_EQ (rightArrow(), P.colour[15]);
 
-        screen().hoverId = controlId::rowRight (r);
-        screen().renderNow();
+        pointTo (279.5f);
+        EXPECT_EQ (screen().hoverId, controlId::rowRight (r));
         EXPECT_EQ (rowBackground(), P.colour[10]) << scale;
         EXPECT_EQ (rightArrow(), kWhite) << scale;
         EXPECT_EQ (leftArrow(), P.colour[15]) << scale;
         EXPECT_EQ (pixelAt (34.9f, y + 3.5f), P.colour[14]) << "cursor at X" << scale;
 
-        screen().hoverId = controlId::rowLeft (r);
-        screen().renderNow();
+        pointTo (217.5f);
         EXPECT_EQ (leftArrow(), kWhite) << scale;
         EXPECT_EQ (rightArrow(), P.colour[15]) << scale;
 
-        screen().hoverId = controlId::row (r);
-        screen().renderNow();
+        pointTo (150);
+        EXPECT_EQ (screen().hoverId, controlId::row (r));
         EXPECT_EQ (rowBackground(), P.colour[10]) << scale;
         EXPECT_EQ (pixelAt (200, rowTop (r + 1) - 1), P.colour[4]) << "next row stays";
     }
@@ -205,4 +208,103 @@ TEST_F (ScreenSettingsPage, ClosedPageDrawsNothingOverThePanel)
     screen().settingsOpen = false;
     screen().renderNow();
     EXPECT_FALSE (textRuns (screen().canvas).contains ("SAVED WITH YOUR PROJECT"));
+}
+
+// Clicks on the page, through the pointer handling of the real screen.
+namespace
+{
+class ScreenSettingsClicks : public ScreenSettingsPage
+{
+protected:
+    ScreenSettingsClicks() { screen().renderNow(); }
+
+    // Clicks a region of the page at its centre, `clicks` being the click count
+    // of the event, and draws the next frame as the timer would.
+    void clickOn (int id, int clicks = 1)
+    {
+        const auto& hits = screen().hits;
+        const auto hit = std::find_if (hits.rbegin(), hits.rend(), [id] (const auto& h) { return h.id == id; });
+        ASSERT_NE (hit, hits.rend()) << id;
+        const auto x = hit->x + hit->w / 2, y = hit->y + hit->h / 2;
+        click (x, y, clicks);
+        screen().renderNow();
+    }
+
+    juce::StringArray clickTwiceAsADoubleClick (int id)
+    {
+        juce::StringArray seen;
+        clickOn (id, 1);
+        seen.add (screen().setting (Screen::row (id % 100).key));
+        clickOn (id, 2);
+        seen.add (screen().setting (Screen::row (id % 100).key));
+        return seen;
+    }
+};
+} // namespace
+
+TEST_F (ScreenSettingsClicks, ArrowsAndRowsStepThroughTheOptionsAndWrapAtBothEnds)
+{
+    const int crt = 2;
+    processor.uiTree.setProperty ("crt", "OFF", nullptr);
+    clickOn (controlId::rowRight (crt));
+    EXPECT_EQ (screen().setting ("crt"), "STRONG") << "past the last option";
+    clickOn (controlId::rowLeft (crt));
+    EXPECT_EQ (screen().setting ("crt"), "OFF") << "before the first option";
+    clickOn (controlId::rowLeft (crt));
+    EXPECT_EQ (screen().setting ("crt"), "LIGHT");
+    clickOn (controlId::row (crt));
+    EXPECT_EQ (screen().setting ("crt"), "OFF") << "the row itself steps forward";
+
+    // A stored value that is no option steps from the default.
+    processor.uiTree.setProperty ("d", "9", nullptr);
+    clickOn (controlId::rowRight (1));
+    EXPECT_EQ (screen().setting ("d"), "4");
+}
+
+TEST_F (ScreenSettingsClicks, ATwoOptionRowIgnoresTheRepeatedClickOfADoubleClick)
+{
+    EXPECT_EQ (clickTwiceAsADoubleClick (controlId::rowRight (4)), juce::StringArray ({ "60", "60" }));
+    EXPECT_EQ (clickTwiceAsADoubleClick (controlId::row (6)), juce::StringArray ({ "OFF", "OFF" }));
+    // Rows with more options take both clicks.
+    EXPECT_EQ (clickTwiceAsADoubleClick (controlId::rowRight (3)), juce::StringArray ({ "PIXEL", "2D" }));
+}
+
+TEST_F (ScreenSettingsClicks, ChangesGoWhereTheirRowIsKeptAndReachEveryScreen)
+{
+    clickOn (controlId::swatch (3));
+    clickOn (controlId::rowLeft (1));
+    EXPECT_EQ (storedOnComputer ("pal"), "AMBER");
+    EXPECT_FALSE (processor.uiTree.hasProperty ("pal"));
+    EXPECT_EQ (processor.uiTree["d"].toString(), "2");
+    EXPECT_EQ (storedOnComputer ("d"), "");
+
+    // A second editor on the same plug-in: the project row at once, the
+    // computer row from the file it opens.
+    Screen second (processor, settingsFile());
+    EXPECT_EQ (second.setting ("d"), "2");
+    EXPECT_EQ (second.setting ("pal"), "AMBER");
+    second.renderNow();
+    EXPECT_EQ (second.canvas.scale, 2);
+    EXPECT_EQ (P.colour[0], kPal[3].colour[0]);
+
+    clickOn (controlId::rowRight (1));
+    EXPECT_EQ (second.setting ("d"), "3");
+}
+
+TEST_F (ScreenSettingsClicks, VersionRowOpensTheProductPageOnlyWhenAnUpdateIsKnown)
+{
+    juce::StringArray opened;
+    screen().openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    clickOn (controlId::version);
+    EXPECT_TRUE (opened.isEmpty()) << "up to date";
+
+    screenPtr.reset();
+    storeOnComputer ("updateVersion", "1.2.0");
+    screen().settingsOpen = true;
+    screen().openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().renderNow();
+    clickOn (controlId::version);
+    clickOn (controlId::version, 2);
+    ASSERT_EQ (opened.size(), 1) << "a double-click opens one page";
+    EXPECT_TRUE (opened[0].startsWith (QUILLOW_SITE_PREFIX)) << opened[0];
 }
