@@ -221,19 +221,20 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
 }
 
 // out = gain * (dry + mix * (processed - dry)), then the bypass fade towards
-// the untouched input. Once mix, gain and the fade stand still they are
-// constants of the loop.
+// the untouched input, without the output gain. Once mix, gain and the fade
+// stand still they are constants of the loop.
 void QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet) noexcept
 {
-    if (! mixSmoothed.isSmoothing() && ! gainSmoothed.isSmoothing() && juce::exactlyEqual (wetAmount, targetWet))
+    const auto run = [&] (auto nextMix, auto nextGain, auto nextWet)
     {
-        const float mix = mixSmoothed.getTargetValue();
-        const float gain = gainSmoothed.getTargetValue();
-        const float wet = wetAmount;
         for (int i = 0; i < count; ++i)
         {
             const float dryLeft = left[i];
             const float dryRight = right[i];
+            const float mix = nextMix();
+            const float gain = nextGain();
+            const float wet = nextWet();
+
             float outLeft = gain * (dryLeft + mix * (processedLeft[(size_t) i] - dryLeft));
             float outRight = gain * (dryRight + mix * (processedRight[(size_t) i] - dryRight));
             if (wet < 1.0f)
@@ -244,29 +245,18 @@ void QuillowProcessor::mixInto (float* left, float* right, int count, float targ
             left[i] = outLeft;
             right[i] = outRight;
         }
-        return;
-    }
+    };
 
-    for (int i = 0; i < count; ++i)
+    if (! mixSmoothed.isSmoothing() && ! gainSmoothed.isSmoothing() && juce::exactlyEqual (wetAmount, targetWet))
     {
-        const float dryLeft = left[i];
-        const float dryRight = right[i];
-        const float mix = mixSmoothed.getNextValue();
-        const float gain = gainSmoothed.getNextValue();
-        wetAmount = stepTowards (wetAmount, targetWet, wetStep);
-
-        float outLeft = gain * (dryLeft + mix * (processedLeft[(size_t) i] - dryLeft));
-        float outRight = gain * (dryRight + mix * (processedRight[(size_t) i] - dryRight));
-
-        // The bypass fade heads for the untouched input, without the output gain.
-        if (wetAmount < 1.0f)
-        {
-            outLeft = dryLeft + wetAmount * (outLeft - dryLeft);
-            outRight = dryRight + wetAmount * (outRight - dryRight);
-        }
-
-        left[i] = outLeft;
-        right[i] = outRight;
+        const float mix = mixSmoothed.getTargetValue(), gain = gainSmoothed.getTargetValue(), wet = wetAmount;
+        run ([mix] { return mix; }, [gain] { return gain; }, [wet] { return wet; });
+    }
+    else
+    {
+        run ([this] { return mixSmoothed.getNextValue(); },
+             [this] { return gainSmoothed.getNextValue(); },
+             [this, targetWet] { return wetAmount = stepTowards (wetAmount, targetWet, wetStep); });
     }
 }
 

@@ -868,9 +868,9 @@ void Wide::readDelayed (const Chunk& c, const float* line, int begin, int end, f
 // Spread and Haas: the delay glides towards target (in samples) and the
 // weights follow it. Returns true when it already stands still for the whole
 // segment, with the weights set; otherwise fills D per sample.
-bool Wide::glideDelay (const Chunk& c, int begin, int end, float& delay, float msPerWidth, bool haasTarget, float* D) noexcept
+bool Wide::glideDelay (const Chunk& c, int begin, int end, float& delay, bool haasTarget, float* D) noexcept
 {
-    const auto targetAt = [&] (float B) { return haasTarget ? srF * (haasDelayMs (B) * 0.001f) : srF * (B * msPerWidth); };
+    const auto targetAt = [&] (float B) { return haasTarget ? srF * (haasDelayMs (B) * 0.001f) : srF * (B * 0.006f); };
     if (c.steady)
     {
         const float T = targetAt (c.B[begin]);
@@ -894,30 +894,36 @@ bool Wide::glideDelay (const Chunk& c, int begin, int end, float& delay, float m
     return false;
 }
 
+// Cubic reads of the mid line, and of the side line when side is given, at
+// the gliding delay for samples begin..end-1.
+void Wide::readGlidingDelay (const Chunk& c, int begin, int end, float& delay, bool haasTarget, float* mid, float* side) noexcept
+{
+    alignas (16) float D[kChunk];
+    if (glideDelay (c, begin, end, delay, haasTarget, D))
+    {
+        readDelayed (c, c.mid, begin, end, mid);
+        if (side != nullptr)
+            readDelayed (c, c.side, begin, end, side);
+        return;
+    }
+    for (int i = begin; i < end; ++i)
+    {
+        if (D[i] != cubicD)
+        {
+            cubicD = D[i];
+            cubicWeights (D[i], cubicN, cubicW);
+        }
+        const int pos = c.posAfter (i);
+        mid[i] = cubicRead (c.mid, c.mask, pos, cubicN, cubicW);
+        if (side != nullptr)
+            side[i] = cubicRead (c.side, c.mask, pos, cubicN, cubicW);
+    }
+}
+
 void Wide::spread (Chunk& c, int begin, int end, bool addMid) noexcept
 {
-    alignas (16) float D[kChunk], xA[kChunk], xB[kChunk];
-    if (glideDelay (c, begin, end, spreadDelay, 0.006f, false, D))
-    {
-        readDelayed (c, c.mid, begin, end, xA);
-        if (addMid)
-            readDelayed (c, c.side, begin, end, xB);
-    }
-    else
-    {
-        for (int i = begin; i < end; ++i)
-        {
-            if (D[i] != cubicD)
-            {
-                cubicD = D[i];
-                cubicWeights (D[i], cubicN, cubicW);
-            }
-            const int pos = c.posAfter (i);
-            xA[i] = cubicRead (c.mid, c.mask, pos, cubicN, cubicW);
-            if (addMid)
-                xB[i] = cubicRead (c.side, c.mask, pos, cubicN, cubicW);
-        }
-    }
+    alignas (16) float xA[kChunk], xB[kChunk];
+    readGlidingDelay (c, begin, end, spreadDelay, false, xA, addMid ? xB : nullptr);
 
     AllPass2 mid[4] = { spreadMid[0], spreadMid[1], spreadMid[2], spreadMid[3] };
     for (int i = begin; i < end; ++i)
@@ -947,26 +953,8 @@ void Wide::spread (Chunk& c, int begin, int end, bool addMid) noexcept
 
 void Wide::haas (Chunk& c, int begin, int end) noexcept
 {
-    alignas (16) float D[kChunk], dM[kChunk], dS[kChunk];
-    if (glideDelay (c, begin, end, haasDelay, 0.0f, true, D))
-    {
-        readDelayed (c, c.mid, begin, end, dM);
-        readDelayed (c, c.side, begin, end, dS);
-    }
-    else
-    {
-        for (int i = begin; i < end; ++i)
-        {
-            if (D[i] != cubicD)
-            {
-                cubicD = D[i];
-                cubicWeights (D[i], cubicN, cubicW);
-            }
-            const int pos = c.posAfter (i);
-            dM[i] = cubicRead (c.mid, c.mask, pos, cubicN, cubicW);
-            dS[i] = cubicRead (c.side, c.mask, pos, cubicN, cubicW);
-        }
-    }
+    alignas (16) float dM[kChunk], dS[kChunk];
+    readGlidingDelay (c, begin, end, haasDelay, true, dM, dS);
 
     const auto run = [&] (auto leftSide)
     {

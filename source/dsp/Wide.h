@@ -221,7 +221,8 @@ private:
     void phaser (Chunk&, int begin, int end) noexcept;
     void spread (Chunk&, int begin, int end, bool addMid) noexcept;
     void haas (Chunk&, int begin, int end) noexcept;
-    bool glideDelay (const Chunk&, int begin, int end, float& delay, float msPerWidth, bool haasTarget, float* D) noexcept;
+    bool glideDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* D) noexcept;
+    void readGlidingDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* mid, float* side) noexcept;
     void readDelayed (const Chunk&, const float* line, int begin, int end, float* out) const noexcept;
     void tilt (Chunk&, int begin, int end, bool addMid, bool flat) noexcept;
     void finish (const Chunk&, float* outL, float* outR) noexcept;
