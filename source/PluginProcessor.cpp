@@ -170,9 +170,6 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
     if (buffer.getNumChannels() < 2)
         return;
 
-    mixSmoothed.setTargetValue (raw.mix->load (std::memory_order_relaxed));
-    gainSmoothed.setTargetValue (outputGain());
-
     const int numSamples = buffer.getNumSamples();
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
@@ -185,32 +182,26 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         float* blockLeft = left + start;
         float* blockRight = right + start;
 
+        // Every parameter, mix and output included, is read per sub-block.
         wide.set (readParams());
-        wide.process (blockLeft, blockRight, processedLeft.data(), processedRight.data(), count);
+        mixSmoothed.setTargetValue (raw.mix->load (std::memory_order_relaxed));
+        gainSmoothed.setTargetValue (outputGain());
 
+        wide.process (blockLeft, blockRight, processedLeft.data(), processedRight.data(), count);
+        mixInto (blockLeft, blockRight, count, targetWet);
+
+        auto averages = outputAverages; // a local, so the loop keeps it in registers
         for (int i = 0; i < count; ++i)
         {
-            const float dryLeft = blockLeft[i];
-            const float dryRight = blockRight[i];
-            const float mix = mixSmoothed.getNextValue();
-            const float gain = gainSmoothed.getNextValue();
-            wetAmount = stepTowards (wetAmount, targetWet, wetStep);
+            averages.add (blockLeft[i], blockRight[i]);
+            sideSum += blockLeft[i] - blockRight[i];
+        }
+        outputAverages = averages;
 
-            float outLeft = gain * (dryLeft + mix * (processedLeft[(size_t) i] - dryLeft));
-            float outRight = gain * (dryRight + mix * (processedRight[(size_t) i] - dryRight));
-
-            // The bypass fade heads for the untouched input, without the output gain.
-            if (wetAmount < 1.0f)
-            {
-                outLeft = dryLeft + wetAmount * (outLeft - dryLeft);
-                outRight = dryRight + wetAmount * (outRight - dryRight);
-            }
-
-            blockLeft[i] = outLeft;
-            blockRight[i] = outRight;
-            outputAverages.add (outLeft, outRight);
-            blockPeak = std::max ({ blockPeak, std::abs (outLeft), std::abs (outRight) });
-            sideSum += outLeft - outRight;
+        for (const float* channel : { blockLeft, blockRight })
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (channel, count);
+            blockPeak = std::max ({ blockPeak, -range.getStart(), range.getEnd() });
         }
     }
 
@@ -227,6 +218,46 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
     }
 
     publishMeters (blockPeak);
+}
+
+// out = gain * (dry + mix * (processed - dry)), then the bypass fade towards
+// the untouched input, without the output gain. Once mix, gain and the fade
+// stand still they are constants of the loop.
+void QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet) noexcept
+{
+    const auto run = [&] (auto nextMix, auto nextGain, auto nextWet)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float dryLeft = left[i];
+            const float dryRight = right[i];
+            const float mix = nextMix();
+            const float gain = nextGain();
+            const float wet = nextWet();
+
+            float outLeft = gain * (dryLeft + mix * (processedLeft[(size_t) i] - dryLeft));
+            float outRight = gain * (dryRight + mix * (processedRight[(size_t) i] - dryRight));
+            if (wet < 1.0f)
+            {
+                outLeft = dryLeft + wet * (outLeft - dryLeft);
+                outRight = dryRight + wet * (outRight - dryRight);
+            }
+            left[i] = outLeft;
+            right[i] = outRight;
+        }
+    };
+
+    if (! mixSmoothed.isSmoothing() && ! gainSmoothed.isSmoothing() && juce::exactlyEqual (wetAmount, targetWet))
+    {
+        const float mix = mixSmoothed.getTargetValue(), gain = gainSmoothed.getTargetValue(), wet = wetAmount;
+        run ([mix] { return mix; }, [gain] { return gain; }, [wet] { return wet; });
+    }
+    else
+    {
+        run ([this] { return mixSmoothed.getNextValue(); },
+             [this] { return gainSmoothed.getNextValue(); },
+             [this, targetWet] { return wetAmount = stepTowards (wetAmount, targetWet, wetStep); });
+    }
 }
 
 void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept

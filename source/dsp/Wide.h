@@ -157,7 +157,9 @@ public:
     alignas (16) float phaserA1[4] = {}, phaserA2[4] = {}, phaserA3[4] = {}, phaserM1[4] = {};
     alignas (16) float phaserIc1[6][4] = {}, phaserIc2[6][4] = {};
     float chorusPhase[2] = { 0, 0 };      // Chorus I, II
-    float chorusLp[2][4] = {};            // per voice: tap0 stage1, tap0 stage2, tap1 stage1, tap1 stage2
+    // Chorus smoothers, [stage][lane] with lanes voice I tap 0, voice I tap 1,
+    // voice II tap 0, voice II tap 1 (an unselected voice's lanes stay 0).
+    alignas (16) float chorusLp[2][4] = {};
     float chorusLpCoef = 0;
     float phaserPhase = 0;
     int phaserCounter = 0;
@@ -195,14 +197,38 @@ private:
     // Cached conditions of the per-sample step; each is re-derived wherever
     // its inputs change, so skipping work on them never changes a result.
     bool rampsActive = false;      // some ramp has remaining > 0
-    bool tiltFlat = true;          // lows and highs both exactly 1
     bool requestIsActive = true;   // params' mode (type, side) equal the active ones
     bool glideActive = false;      // cutoffTarget > 0 and cutoffNow != cutoffTarget
     float cubicD = -1.0f;          // delay of the cached cubic weights
     int cubicN = 0;
     float cubicW[4] = { 1, 0, 0, 0 };
 
+    // Samples per chunk: a chunk writes its input into the delay lines before
+    // any read, which is exact as long as no read reaches back to the slots
+    // written ahead (prepare() sizes it from the longest delay any mode reads).
+    int chunkLimit = 64;
+
+    struct Chunk;
+    struct Segment;
+
     void updateCachedFlags() noexcept;
+    void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void advanceControls (Chunk&) noexcept;
+    void runSegment (Chunk&, const Segment&, int end) noexcept;
+    void restartMode() noexcept;
+    void doubler (Chunk&, int begin, int end) noexcept;
+    void chorus (Chunk&, int begin, int end) noexcept;
+    void phaser (Chunk&, int begin, int end) noexcept;
+    void spread (Chunk&, int begin, int end, bool addMid) noexcept;
+    void haas (Chunk&, int begin, int end) noexcept;
+    bool glideDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* D) noexcept;
+    void readGlidingDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* mid, float* side) noexcept;
+    void readDelayed (const Chunk&, const float* line, int begin, int end, float* out) const noexcept;
+    void tilt (Chunk&, int begin, int end, bool addMid, bool flat) noexcept;
+    void finish (const Chunk&, float* outL, float* outR) noexcept;
+    template <bool Tilt, bool AddMid>
+    void finish (const Chunk&, float* outL, float* outR) noexcept;
+    static void sumAndDifference (Chunk&, int begin, int end, const float* P, const float* Q, float z0, float z1) noexcept;
 
     void resetStates (bool keepDelayLines) noexcept;
     void setLowCutCoefficients (float f) noexcept;
@@ -212,8 +238,6 @@ private:
     void clearPhaserStates() noexcept;
     float solve() const noexcept;
 
-    template <int Mode>
-    int run (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 };
 
 } // namespace qd

@@ -1,5 +1,6 @@
-// The optimised qd::Wide must give bit-identical results to the plain,
-// unoptimised version in tests/dsp/reference (qdref::Wide).
+// qd::Wide must give bit-identical results to the plain, unoptimised version
+// in tests/dsp/reference (qdref::Wide), driven the way the processor drives
+// it: set() at every sub-block of at most 64 samples inside each host block.
 
 #include "dsp/Wide.h"
 #include "dsp/reference/WideReference.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,23 +16,23 @@
 
 namespace
 {
-struct Schedule
+// Parameters from sample position t on: everything moves (every mode, chorus
+// type, Haas side, MONO SAFE, SAFE, tilt, low cut gliding, full mono, width
+// through 0), held for 192 samples at a time.
+qd::WideParams paramsAt (std::size_t t)
 {
-    // Parameters of the 64-sample sub-block number b: everything moves.
-    static qd::WideParams at (std::size_t b)
-    {
-        qd::WideParams p;
-        p.mode = (int) ((b / 37) % 5);
-        p.wide = (b / 53) % 4 == 3 ? 0.0f : (float) ((b * 7) % 19) / 18.0f;
-        p.monoBass = (b / 61) % 5 == 0 ? 0.0f : (b / 61) % 5 == 1 ? 19600.0f : 40.0f + (float) ((b * 13) % 300) * 3.0f;
-        p.wideSafe = (b / 11) % 3 != 0;
-        p.monoSafe = (b / 29) % 2 == 0;
-        p.tilt = (b / 17) % 3 == 0 ? 0.0f : (float) ((b * 5) % 21) / 10.0f - 1.0f;
-        p.chorusType = (int) ((b / 23) % 3);
-        p.haasLeft = (b / 31) % 2 == 1;
-        return p;
-    }
-};
+    const std::size_t b = t / 192;
+    qd::WideParams p;
+    p.mode = (int) ((b / 37) % 5);
+    p.wide = (b / 53) % 4 == 3 ? 0.0f : (float) ((b * 7) % 19) / 18.0f;
+    p.monoBass = (b / 61) % 5 == 0 ? 0.0f : (b / 61) % 5 == 1 ? 19600.0f : 40.0f + (float) ((b * 13) % 300) * 3.0f;
+    p.wideSafe = (b / 11) % 3 != 0;
+    p.monoSafe = (b / 29) % 2 == 0;
+    p.tilt = (b / 17) % 3 == 0 ? 0.0f : (float) ((b * 5) % 21) / 10.0f - 1.0f;
+    p.chorusType = (int) ((b / 23) % 3);
+    p.haasLeft = (b / 31) % 2 == 1;
+    return p;
+}
 
 qdref::WideParams toRef (const qd::WideParams& p)
 {
@@ -48,62 +50,85 @@ qdref::WideParams toRef (const qd::WideParams& p)
 
 bool same (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 
-void compare (double sr, std::size_t seconds)
+// Bursts of signal and stretches of silence (decaying tails).
+void makeInput (double sr, std::vector<float>& l, std::vector<float>& r)
 {
-    const std::size_t n = (std::size_t) sr * seconds;
-    std::vector<float> l (n), r (n);
     testsupport::WhiteNoise white (99);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < l.size(); ++i)
     {
         const float noise = white.next();
         const double t = (double) i / sr;
-        // bursts of signal and stretches of silence (decaying tails)
         const float env = (i / 20000) % 4 == 3 ? 0.0f : 1.0f;
         l[i] = env * (0.4f * (float) std::sin (6.283185307179586 * 97.0 * t) + 0.2f * noise);
         r[i] = env * (0.3f * (float) std::sin (6.283185307179586 * 1234.0 * t) - 0.1f * noise);
     }
+}
+
+struct Case
+{
+    double sampleRate;
+    int hostBlock;
+};
+
+void compare (const Case& c, double seconds)
+{
+    const std::size_t n = (std::size_t) (c.sampleRate * seconds);
+    std::vector<float> l (n), r (n), optL (n), optR (n), refL (n), refR (n);
+    makeInput (c.sampleRate, l, r);
 
     qd::Wide opt;
     qdref::Wide ref;
-    opt.prepare (sr);
-    ref.prepare (sr);
-    opt.reset(); opt.set (Schedule::at (0)); opt.reset();
-    ref.reset(); ref.set (toRef (Schedule::at (0))); ref.reset();
+    opt.prepare (c.sampleRate);
+    ref.prepare (c.sampleRate);
+    opt.reset(); opt.set (paramsAt (0)); opt.reset();
+    ref.reset(); ref.set (toRef (paramsAt (0))); ref.reset();
 
-    std::vector<float> oL (64), oR (64), rL (64), rR (64);
-    for (std::size_t i = 0, b = 0; i + 64 <= n; i += 64, ++b)
+    bool bypassed = false;
+    for (std::size_t start = 0; start < n; start += (std::size_t) c.hostBlock)
     {
-        const auto p = Schedule::at (b);
-        opt.set (p);
-        ref.set (toRef (p));
-        if (b % 97 == 96) // a bypass: warm writes, then the re-prime
+        const std::size_t end = std::min (n, start + (std::size_t) c.hostBlock);
+        if ((start / 8192) % 9 == 8) // a host bypass: the delay lines keep running
         {
-            for (std::size_t k = 0; k < 64; ++k)
+            for (std::size_t i = start; i < end; ++i)
             {
-                opt.writeDry (l[i + k], r[i + k]);
-                ref.writeDry (l[i + k], r[i + k]);
+                opt.writeDry (l[i], r[i]);
+                ref.writeDry (l[i], r[i]);
+                optL[i] = refL[i] = l[i];
+                optR[i] = refR[i] = r[i];
             }
-            opt.reprime();
-            ref.reprime();
+            bypassed = true;
             continue;
         }
-        if (b % 41 == 7) // the per-sample form too
-            for (std::size_t k = 0; k < 64; ++k)
-                opt.process (l[i + k], r[i + k], oL[k], oR[k]);
-        else
-            opt.process (l.data() + i, r.data() + i, oL.data(), oR.data(), 64);
-        ref.process (l.data() + i, r.data() + i, rL.data(), rR.data(), 64);
-        for (std::size_t k = 0; k < 64; ++k)
+        for (std::size_t i = start; i < end; i += 64)
         {
-            ASSERT_TRUE (same (oL[k], rL[k]) && same (oR[k], rR[k]))
-                << "sr " << sr << " sample " << i + k << ": " << oL[k] << " " << rL[k] << " / " << oR[k] << " " << rR[k];
+            const int count = (int) std::min<std::size_t> (64, end - i);
+            opt.set (paramsAt (i));
+            ref.set (toRef (paramsAt (i)));
+            if (bypassed)
+            {
+                opt.reprime();
+                ref.reprime();
+                bypassed = false;
+            }
+            if ((i / 64) % 41 == 7) // the per-sample form too
+                for (std::size_t k = i; k < i + (std::size_t) count; ++k)
+                    opt.process (l[k], r[k], optL[k], optR[k]);
+            else
+                opt.process (l.data() + i, r.data() + i, optL.data() + i, optR.data() + i, count);
+            ref.process (l.data() + i, r.data() + i, refL.data() + i, refR.data() + i, count);
         }
     }
+
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_TRUE (same (optL[i], refL[i]) && same (optR[i], refR[i]))
+            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << ", sample " << i << " (" << paramsAt (i).mode
+            << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
 } // namespace
 
 TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 {
-    compare (44100.0, 12);
-    compare (96000.0, 4);
+    for (double sr : { 44100.0, 48000.0, 96000.0 })
+        for (int hostBlock : { 1, 37, 512, 4096 })
+            compare ({ sr, hostBlock }, 6.0);
 }
