@@ -122,6 +122,24 @@ public:
     // Applies a drag to logical x on the parameter of a dragged control.
     void dragParam (int id, float x);
 
+    // Drag geometry: a mascot drag widens away from the scene's centre and
+    // sweeps the whole WIDE range in sceneSweep pixels; a bar's inner track
+    // leaves barInset pixels at each end.
+    static constexpr float sceneCentre = 160, sceneSweep = 120, barInset = 4;
+
+    // Wheel, fine drag and the host's parameter menu, message thread only.
+    // A wheel notch over a bar or the scene moves its parameter by 1 % (0.1 %
+    // with Shift); each burst of notches is one host gesture, ended once no
+    // notch came for 300 ms (the frame timer calls endIdleWheelGesture).
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void endIdleWheelGesture (double now);
+    void endWheelGesture();
+    // The x a drag applies: the pointer's own, or with Shift held one tenth of
+    // its movement since Shift changed, from where the value was then.
+    float dragX (float pointerX, bool shift);
+    // Right-click on a bar or the scene: the host's menu for its parameter, when the host has one.
+    void showHostMenu (const juce::MouseEvent& e);
+
     // Shows a text on the message line for 1.8 s.
     void say (const juce::String& text);
 
@@ -253,6 +271,18 @@ public:
     float pressWide = 0;
     juce::String lastReactionText;
 
+    // Wheel and fine drag state.
+    juce::RangedAudioParameter* wheelParam = nullptr; // parameter of the running wheel gesture
+    double wheelLast = 0;                             // time of its last notch
+    struct FineDrag
+    {
+        bool shift = false;   // Shift was held at the last drag event
+        bool changed = false; // Shift has changed during this drag
+        float lastX = 0;      // pointer x of the last press or drag event
+        float fromX = 0;      // pointer x when Shift last changed
+        float trackX = 0;     // the value's x on its track at that moment
+    } fine;
+
     // Where user presets are read and saved; tests point it to a folder of their own.
     juce::File presetFolder = defaultPresetFolder();
 
@@ -301,6 +331,7 @@ private:
     void react();
     void updateHover (const juce::MouseEvent& e);
     const Hit* findHit (int id) const;
+    float trackXOfValue (int id) const;
     bool highlighted (int id) const { return id != 0 && (id == hoverId || id == dragId); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)

@@ -29,6 +29,7 @@ Screen::~Screen()
 {
     stopTimer();
     watchScope (false);
+    endWheelGesture();
     if (const auto* id = dragParamId (dragId))
         if (auto* p = parameter (id))
             p->endChangeGesture();
@@ -72,6 +73,7 @@ void Screen::tick()
 {
     // A hidden editor still records the day's check, so it is not asked again.
     update->take (*props);
+    endIdleWheelGesture (clock());
 
     // A hidden editor draws nothing, so the processor need not feed its scope.
     if (! isShowing())

@@ -19,8 +19,6 @@ const ReactionEntry kReactions[] = {
 };
 
 constexpr double kMessageSeconds = 1.8;
-constexpr float kSceneCentre = 160;
-constexpr float kSweepPixels = 120; // a mascot drag this long covers the whole WIDE range
 constexpr int kClickSlop = 2;       // component pixels a click on the scene may move
 
 bool isPopupClick (const juce::MouseEvent& e)
@@ -112,8 +110,12 @@ void Screen::mouseExit (const juce::MouseEvent&)
 
 void Screen::mouseDown (const juce::MouseEvent& e)
 {
+    endWheelGesture();
     if (isPopupClick (e))
+    {
+        showHostMenu (e);
         return;
+    }
 
     pointerDown = true;
     lastPointerActivity = clock();
@@ -127,6 +129,7 @@ void Screen::mouseDown (const juce::MouseEvent& e)
     dragMoved = false;
     pressX = press.x;
     pressWide = val (paramId::wide);
+    fine = FineDrag { false, false, press.x, 0, 0 };
 
     auto* p = parameter (dragParamId (id));
     p->beginChangeGesture();
@@ -152,7 +155,7 @@ void Screen::mouseDrag (const juce::MouseEvent& e)
 
     if (e.getDistanceFromDragStart() > kClickSlop)
         dragMoved = true;
-    dragParam (dragId, pointerPos.x);
+    dragParam (dragId, dragX (pointerPos.x, e.mods.isShiftDown()));
 }
 
 void Screen::mouseUp (const juce::MouseEvent& e)
@@ -282,8 +285,8 @@ void Screen::dragParam (int id, float x)
     if (id == controlId::scene)
     {
         // Moving away from the centre widens, whichever side the drag began on.
-        const auto away = pressX >= kSceneCentre ? 1.0f : -1.0f;
-        setParam (paramId::wide, juce::jlimit (0.0f, 1.0f, pressWide + (x - pressX) / kSweepPixels * away));
+        const auto away = pressX >= sceneCentre ? 1.0f : -1.0f;
+        setParam (paramId::wide, juce::jlimit (0.0f, 1.0f, pressWide + (x - pressX) / sceneSweep * away));
         return;
     }
 
@@ -291,8 +294,7 @@ void Screen::dragParam (int id, float x)
     if (region == nullptr)
         return;
 
-    // The inner track leaves 4 pixels at each end of the bar.
-    auto v = juce::jlimit (0.0f, 1.0f, (x - (region->x + 4)) / (region->w - 8));
+    auto v = juce::jlimit (0.0f, 1.0f, (x - (region->x + barInset)) / (region->w - 2 * barInset));
     if (id == controlId::outputBar && std::abs (p->convertFrom0to1 (v)) < 0.3f)
         v = p->convertTo0to1 (0.0f);
     if (id == controlId::tiltBar && std::abs (v - 0.5f) < 0.02f)

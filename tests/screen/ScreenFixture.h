@@ -134,9 +134,9 @@ protected:
     }
 
     // The framework calls a press dragged once it has moved 4 pixels.
-    void drag (float x, float y, int clicks = 1)
+    void drag (float x, float y, int clicks = 1, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
-        const auto e = pointerEvent ({ x, y }, clicks);
+        const auto e = pointerEvent ({ x, y }, clicks, mods);
         screen().mouseDrag (e);
         dragged = dragged || pressedAt->getDistanceFrom (e.position) >= 4;
     }

@@ -1,0 +1,82 @@
+#include "screen/Screen.h"
+
+#include "screen/ControlId.h"
+
+namespace
+{
+constexpr float kNotchStep = 0.01f;      // of the normalised range
+constexpr float kFineNotchStep = 0.001f; // with Shift
+constexpr double kBurstSeconds = 0.3;    // a wheel gesture ends this long after its last notch
+// The framework reports one notch of a Linux wheel as this delta; smooth
+// scrolling counts in the same unit.
+constexpr float kNotchDelta = 50.0f / 256.0f;
+
+// The value that a notch from `from` to `to` lands on: a notch that reaches or
+// passes a control's resting point stops there.
+float snapped (const juce::RangedAudioParameter& p, int id, float from, float to)
+{
+    float rest = -1;
+    if (id == controlId::tiltBar)
+        rest = 0.5f;
+    else if (id == controlId::outputBar)
+        rest = p.convertTo0to1 (0.0f);
+    if (rest < 0)
+        return to;
+
+    const auto reaches = (from < rest && to >= rest - 1.0e-6f) || (from > rest && to <= rest + 1.0e-6f);
+    return reaches ? rest : to;
+}
+} // namespace
+
+void Screen::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    updateHover (e);
+    if (pointerDown)
+        return;
+
+    const auto id = controlAt (pointerPos);
+    auto* p = dragParamId (id) != nullptr ? parameter (dragParamId (id)) : nullptr;
+    if (p == nullptr)
+        return;
+
+    // Horizontal scrolling moves the bars as well; the framework's own sliders read it so.
+    auto delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+    if (wheel.isReversed)
+        delta = -delta;
+    if (juce::exactlyEqual (delta, 0.0f))
+        return;
+
+    const auto notches = wheel.isSmooth ? delta / kNotchDelta : (delta > 0 ? 1.0f : -1.0f);
+    const auto step = notches * (e.mods.isShiftDown() ? kFineNotchStep : kNotchStep);
+    const auto from = p->getValue();
+    const auto to = snapped (*p, id, from, juce::jlimit (0.0f, 1.0f, from + step));
+    if (std::abs (to - from) < 1.0e-6f)
+    {
+        // At an end of the range a notch changes nothing but still belongs to the burst.
+        if (wheelParam == p)
+            wheelLast = clock();
+        return;
+    }
+
+    if (wheelParam != p)
+    {
+        endWheelGesture();
+        wheelParam = p;
+        p->beginChangeGesture();
+    }
+    wheelLast = clock();
+    p->setValueNotifyingHost (to);
+}
+
+void Screen::endWheelGesture()
+{
+    if (wheelParam != nullptr)
+        wheelParam->endChangeGesture();
+    wheelParam = nullptr;
+}
+
+void Screen::endIdleWheelGesture (double now)
+{
+    if (wheelParam != nullptr && now - wheelLast >= kBurstSeconds)
+        endWheelGesture();
+}
