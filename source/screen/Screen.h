@@ -140,6 +140,10 @@ public:
     // Right-click on a bar or the scene: the host's menu for its parameter, when the host has one.
     void showHostMenu (const juce::MouseEvent& e);
 
+    // Shows entry `index` of the mascot's reaction table, starting now.
+    void showReaction (int index);
+    static int reactionCount();
+
     // Shows a text on the message line for 1.8 s.
     void say (const juce::String& text);
 

@@ -267,13 +267,23 @@ void Screen::chooseMode (int m)
 
 void Screen::react()
 {
-    const auto count = (int) std::size (kReactions);
-    auto index = random.nextInt (count);
+    auto index = random.nextInt (reactionCount());
     while (lastReactionText == kReactions[index].text)
-        index = random.nextInt (count);
+        index = random.nextInt (reactionCount());
 
-    lastReactionText = kReactions[index].text;
-    reaction = Reaction { lastReactionText, kReactions[index].happy, clock() };
+    showReaction (index);
+}
+
+int Screen::reactionCount()
+{
+    return (int) std::size (kReactions);
+}
+
+void Screen::showReaction (int index)
+{
+    const auto& entry = kReactions[juce::jlimit (0, reactionCount() - 1, index)];
+    lastReactionText = entry.text;
+    reaction = Reaction { lastReactionText, entry.happy, clock() };
 }
 
 void Screen::dragParam (int id, float x)

@@ -3,14 +3,15 @@
 //   quillow_snapshot [--width 960] [--scale 3] [--palette LAB] [--crt LIGHT]
 //                    [--set paramId=plainValue ...] [--signal sound.wav]
 //                    [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]
-//                    [--blink] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]
+//                    [--blink] [--reaction N] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]
 //                    --out picture.png
 //
 // The display settings go into the project's UI properties, so the computer's
 // own settings file is neither used nor changed. A signal file is played
 // through the processor first, so the meters and the scope show real sound.
 // The scene options give fresh meters as if audio were playing, the animation
-// clock, the pointer (logical pixels) and a blink, so that a given frame can
+// clock, the pointer (logical pixels), a blink and a reaction (its entry in the
+// mascot's reaction table, shown as just clicked), so that a given frame can
 // be made again. --settings opens the settings page, --hover ID rests the
 // pointer on a control (at its centre, or at --pointer) and --help ID shows
 // that control's help bubble as after a second of rest. The 3D heads need a
@@ -43,6 +44,7 @@ struct Options
     double clock = 0;
     juce::Point<float> pointer { -1.0f, -1.0f };
     bool blink = false;
+    int reaction = -1; // entry of the reaction table, -1 for none
 
     bool settingsOpen = false;
     int restOn = 0; // control id, 0 for none
@@ -94,6 +96,8 @@ bool parse (int argc, char** argv, Options& o)
             o.level = value.getFloatValue();
         else if (option == "--corr")
             o.corr = value.getFloatValue();
+        else if (option == "--reaction" && value.containsOnly ("0123456789") && value.getIntValue() < Screen::reactionCount())
+            o.reaction = value.getIntValue();
         else if (option == "--clock")
             o.clock = value.getDoubleValue();
         else if (option == "--pointer" && value.contains (","))
@@ -129,6 +133,8 @@ void holdScene (QuillowProcessor& processor, Screen& screen, const Options& o)
     screen.blinkStart = o.blink ? now : -9.0;
     screen.nextBlink = now + 60;
     screen.settingsOpen = o.settingsOpen;
+    if (o.reaction >= 0)
+        screen.showReaction (o.reaction);
     // The scope starts over from the newest frames, all of them fresh.
     screen.scopePlot = {};
     screen.scopeNext = 0;
@@ -264,7 +270,7 @@ int main (int argc, char** argv)
         std::cerr << "usage: quillow_snapshot [--width 960] [--scale 1-4] [--palette LAB|DARK|PHOSPHOR|AMBER]\n"
                      "                        [--crt STRONG|LIGHT|OFF] [--set paramId=plainValue ...] [--signal file.wav]\n"
                      "                        [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]\n"
-                     "                        [--blink] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]\n"
+                     "                        [--blink] [--reaction N] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]\n"
                      "                        --out file.png\n";
         return 2;
     }
