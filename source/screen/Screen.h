@@ -153,6 +153,8 @@ public:
     // Presets and A/B, message thread only. The list is the factory presets,
     // then the user's files; nothing about it is cached.
     juce::StringArray presetNames() const;
+    // The user's preset files by name, in natural order, none named like another preset.
+    using UserPresets = std::vector<std::pair<juce::String, juce::File>>;
     void loadPreset (int index, int direction); // steps by direction past unreadable entries, wrapping
     void savePreset();                          // the next free "USER n", made the current preset
     void switchAB (bool toB);
@@ -332,6 +334,8 @@ private:
     void click (int id);
     void chooseMode (int mode);
     void stepPreset (int direction);
+    UserPresets userPresets() const;
+    void loadPresetAmong (const UserPresets& user, int index, int direction);
     void react();
     void updateHover (const juce::MouseEvent& e);
     const Hit* findHit (int id) const;

@@ -41,28 +41,53 @@ constexpr const char* kDefaultPreset = "DEFAULT";
 const juce::Identifier kUiType { "UI" };
 } // namespace
 
-juce::StringArray Screen::presetNames() const
+Screen::UserPresets Screen::userPresets() const
+{
+    UserPresets user;
+    for (const auto& file : ql::presetFile::list (presetFolder))
+        user.emplace_back (ql::presetFile::nameOf (file), file);
+    // Stable, so of two files named alike but for case the first listed serves.
+    std::stable_sort (user.begin(), user.end(),
+                      [] (const auto& a, const auto& b) { return a.first.compareNatural (b.first) < 0; });
+
+    // A user file named like a factory preset, or like another file but for case, adds nothing.
+    user.erase (std::unique (user.begin(), user.end(), [] (const auto& a, const auto& b) { return a.first == b.first; }),
+                user.end());
+    const auto isFactory = [] (const auto& entry) {
+        return std::any_of (std::begin (kFactory), std::end (kFactory),
+                            [&] (const auto& preset) { return entry.first == preset.name; });
+    };
+    user.erase (std::remove_if (user.begin(), user.end(), isFactory), user.end());
+    return user;
+}
+
+namespace
+{
+juce::StringArray namesOf (const Screen::UserPresets& user)
 {
     juce::StringArray names;
     for (const auto& preset : kFactory)
         names.add (preset.name);
-
-    juce::StringArray user;
-    for (const auto& file : ql::presetFile::list (presetFolder))
-        user.add (ql::presetFile::nameOf (file));
-    user.sortNatural();
-
-    // A user file named like a factory preset, or like another file but for case, adds nothing.
-    for (const auto& name : user)
-        names.addIfNotAlreadyThere (name);
+    for (const auto& entry : user)
+        names.add (entry.first);
     return names;
+}
+} // namespace
+
+juce::StringArray Screen::presetNames() const
+{
+    return namesOf (userPresets());
 }
 
 void Screen::loadPreset (int index, int direction)
 {
-    const auto names = presetNames();
+    loadPresetAmong (userPresets(), index, direction);
+}
+
+void Screen::loadPresetAmong (const UserPresets& user, int index, int direction)
+{
+    const auto names = namesOf (user);
     const auto n = names.size();
-    const auto files = ql::presetFile::list (presetFolder);
 
     const auto loads = [&] (int k) {
         if (k < kNumFactory)
@@ -83,20 +108,15 @@ void Screen::loadPreset (int index, int direction)
             return true;
         }
 
-        for (const auto& file : files)
-            if (ql::presetFile::nameOf (file) == names[k])
-            {
-                const auto bytes = ql::presetFile::read (file);
-                if (! bytes.has_value())
-                    return false;
-                const auto values = ql::presetFile::parse (bytes->getData(), bytes->getSize(),
-                                                           processor.apvts.state.getType(), processor.getParameters());
-                if (! values.has_value())
-                    return false;
-                applyParams (*values);
-                return true;
-            }
-        return false;
+        const auto bytes = ql::presetFile::read (user[(size_t) (k - kNumFactory)].second);
+        if (! bytes.has_value())
+            return false;
+        const auto values = ql::presetFile::parse (bytes->getData(), bytes->getSize(), processor.apvts.state.getType(),
+                                                   processor.getParameters());
+        if (! values.has_value())
+            return false;
+        applyParams (*values);
+        return true;
     };
 
     auto i = index;
@@ -117,12 +137,13 @@ void Screen::loadPreset (int index, int direction)
 
 void Screen::stepPreset (int direction)
 {
-    const auto names = presetNames();
-    const auto current = names.indexOf (ui.getProperty (uiKey::preset, kDefaultPreset).toString());
+    const auto user = userPresets();
+    const auto current = namesOf (user).indexOf (ui.getProperty (uiKey::preset, kDefaultPreset).toString());
+
     if (direction < 0)
-        loadPreset ((current >= 0 ? current : 0) - 1, -1);
+        loadPresetAmong (user, (current >= 0 ? current : 0) - 1, -1);
     else
-        loadPreset ((current >= 0 ? current : -1) + 1, +1);
+        loadPresetAmong (user, (current >= 0 ? current : -1) + 1, +1);
 }
 
 void Screen::savePreset()

@@ -110,7 +110,20 @@ std::optional<juce::MemoryBlock> read (const juce::File& file)
 
 juce::Array<juce::File> list (const juce::File& folder)
 {
-    return folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.xml");
+    // The file type comes with the folder's listing, so a folder of many
+    // presets lists without a status query per file.
+    juce::Array<juce::File> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it (folder.getFullPathName().toStdString(), error), end;
+         ! error && it != end; it.increment (error))
+    {
+        const auto name = it->path().filename().string();
+        const auto isXml = name.size() > 4 && name.compare (name.size() - 4, 4, ".xml") == 0;
+        std::error_code typeError; // a broken link is skipped, not the end of the listing
+        if (isXml && name.front() != '.' && it->is_regular_file (typeError))
+            files.add (folder.getChildFile (juce::String::fromUTF8 (name.c_str())));
+    }
+    return files;
 }
 
 juce::String nameOf (const juce::File& file)

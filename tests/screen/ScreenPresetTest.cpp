@@ -82,6 +82,7 @@ TEST_F (ScreenPresets, ListsFactoryThenUserNamesInNaturalOrderOnce)
     presetFolder().getChildFile ("folder.xml").createDirectory();
     presetFolder().getChildFile ("sub").createDirectory();
     presetFolder().getChildFile ("sub/deeper.xml").replaceWithText ("<Quillow/>");
+    presetFolder().getChildFile ("broken.xml").createSymbolicLink (presetFolder().getChildFile ("nowhere"), true);
 
     auto expected = kFactoryNames;
     expected.addArray (juce::StringArray { "MINE", "USER 2", "USER 10" });
