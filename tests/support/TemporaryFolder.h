@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stdlib.h>
+#include <stdexcept>
+#include <string>
+
 namespace testsupport
 {
 // A new folder under the system's temporary folder, deleted with everything
@@ -10,11 +14,7 @@ namespace testsupport
 class TemporaryFolder
 {
 public:
-    explicit TemporaryFolder (const juce::String& prefix)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false))
-    {
-        folder.createDirectory();
-    }
+    explicit TemporaryFolder (const juce::String& prefix) : folder (makeUnique (prefix)) {}
 
     ~TemporaryFolder() { folder.deleteRecursively(); }
 
@@ -24,6 +24,16 @@ public:
     TemporaryFolder& operator= (const TemporaryFolder&) = delete;
 
 private:
+    // Made in one step, so test processes running side by side never share one.
+    static juce::File makeUnique (const juce::String& prefix)
+    {
+        auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-XXXXXX")
+                        .getFullPathName().toStdString();
+        if (::mkdtemp (path.data()) == nullptr)
+            throw std::runtime_error ("cannot make a temporary folder");
+        return juce::File (path);
+    }
+
     const juce::File folder;
 };
 } // namespace testsupport
