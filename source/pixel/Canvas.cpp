@@ -58,16 +58,26 @@ Canvas::Cmd& Canvas::add (Cmd::Type type, int x0, int y0, int x1, int y1, uint32
     return c;
 }
 
+double Canvas::toDevice (float v) const
+{
+    return std::floor (v * static_cast<float> (scale) + 0.5);
+}
+
+juce::Rectangle<int> Canvas::deviceArea (juce::Rectangle<float> logical) const
+{
+    return juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (toDevice (logical.getX())), static_cast<int> (toDevice (logical.getY())),
+                                                     static_cast<int> (toDevice (logical.getRight())), static_cast<int> (toDevice (logical.getBottom())));
+}
+
 void Canvas::rect (float x, float y, float w, float h, uint32_t colour)
 {
     if ((colour >> 24) == 0)
         return;
 
-    const auto device = [this] (float v) { return std::floor (v * static_cast<float> (scale) + 0.5); };
-    const double x0 = std::max (0.0, device (x));
-    const double y0 = std::max (0.0, device (y));
-    const double x1 = std::min (static_cast<double> (img.getWidth()), device (x + w));
-    const double y1 = std::min (static_cast<double> (img.getHeight()), device (y + h));
+    const double x0 = std::max (0.0, toDevice (x));
+    const double y0 = std::max (0.0, toDevice (y));
+    const double x1 = std::min (static_cast<double> (img.getWidth()), toDevice (x + w));
+    const double y1 = std::min (static_cast<double> (img.getHeight()), toDevice (y + h));
 
     if (! (x0 < x1 && y0 < y1))
         return;

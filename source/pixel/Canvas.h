@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -76,10 +77,15 @@ public:
     // A rectangle in logical pixels of the 320 x 200 screen; colours are unpremultiplied ARGB.
     void rect (float x, float y, float w, float h, uint32_t colour);
 
-    // An RGBA buffer, rows stored bottom first, scaled into a device rectangle. A non-zero
-    // id names the buffer's content, so a repeated call reuses its tiling without hashing.
+    // An RGBA buffer, rows stored bottom first, scaled into a device rectangle and
+    // drawn only inside `within` (device pixels) when given. A non-zero id names the
+    // buffer's content, so a repeated call reuses its tiling without hashing.
     void blitShared (const std::shared_ptr<std::vector<uint8_t>>& pixels, uint64_t id,
-                     int srcW, int srcH, int x, int y, int w, int h, uint8_t alpha);
+                     int srcW, int srcH, int x, int y, int w, int h, uint8_t alpha,
+                     std::optional<juce::Rectangle<int>> within = std::nullopt);
+
+    // A logical rectangle in device pixels, its edges rounded as rect() rounds them.
+    juce::Rectangle<int> deviceArea (juce::Rectangle<float> logical) const;
 
     // Text in capitals: bitmap font at scale 1 or without typeface, else the outline font.
     void text (const juce::String& str, float x, float y, uint32_t colour);
@@ -115,6 +121,7 @@ public:
 
 private:
     bool bitmapText() const { return scale == 1 || typeface == nullptr; }
+    double toDevice (float logical) const;
     void flushRun (const juce::String& u, juce::CharPointer_UTF8 start, juce::CharPointer_UTF8 end, float& pen, float ty, uint32_t colour);
     void markDirty (const Sig& s, int tile, int cols);
     void drawRect (const Cmd& c, juce::Rectangle<int> area);

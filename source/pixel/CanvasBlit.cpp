@@ -60,21 +60,25 @@ namespace
 } // namespace
 
 void Canvas::blitShared (const std::shared_ptr<std::vector<uint8_t>>& pixels, uint64_t id,
-                         int srcW, int srcH, int x, int y, int w, int h, uint8_t alpha)
+                         int srcW, int srcH, int x, int y, int w, int h, uint8_t alpha,
+                         std::optional<juce::Rectangle<int>> within)
 {
     if (h <= 0 || w <= 0 || srcH < 1 || srcW < 1 || pixels == nullptr || ! img.isValid()
         || pixels->size() < static_cast<size_t> (srcW) * static_cast<size_t> (srcH) * 4)
         return;
 
     const int width = img.getWidth(), height = img.getHeight();
-    const int cx0 = std::max (x, 0), cy0 = std::max (y, 0);
-    const int cx1 = static_cast<int> (std::min<int64_t> (int64_t { x } + w, width));
-    const int cy1 = static_cast<int> (std::min<int64_t> (int64_t { y } + h, height));
+    const auto area = within.value_or (img.getBounds()).getIntersection (img.getBounds());
+    const int cx0 = std::max (x, area.getX()), cy0 = std::max (y, area.getY());
+    const int cx1 = static_cast<int> (std::min<int64_t> (int64_t { x } + w, area.getRight()));
+    const int cy1 = static_cast<int> (std::min<int64_t> (int64_t { y } + h, area.getBottom()));
     if (cx0 >= cx1 || cy0 >= cy1)
         return;
 
     const int64_t now = ++blitClock;
-    const uint64_t key = id != 0 ? callKey ({ static_cast<int64_t> (id), x, y, w, h, srcW, srcH, alpha, width, height, scale }) : 0;
+    const uint64_t key = id != 0 ? callKey ({ static_cast<int64_t> (id), x, y, w, h, srcW, srcH, alpha, width, height, scale,
+                                              cx0, cy0, cx1, cy1 })
+                                 : 0;
 
     auto slot = std::find_if (blitSlots.begin(), blitSlots.end(), [key] (const BlitSlot& s) { return key != 0 && s.key == key; });
     if (slot != blitSlots.end())

@@ -34,6 +34,10 @@ struct MascotPose
     static juce::Point<float> toScreen (juce::Point<float> sprite);
 };
 
+// The inside of the scene's frame, in logical pixels: the figure and its ghost
+// are drawn only there.
+inline const juce::Rectangle<float> sceneInside { 6.5f, 21.5f, 307.0f, 117.0f };
+
 // Horizontal offset, in sprite pixels, of the faded copy that DOUBLE and HAAS
 // show; none in the other modes.
 std::optional<int> ghostOffset (const MascotState& st, bool haasLeft);

@@ -15,10 +15,6 @@ constexpr Shades green = { 0xFF9DFF6A, 0xFF40C040, 0xFF145A08, 0xFFE0FFC0 };
 constexpr Shades red = { 0xFFFF5A70, 0xFFD02040, 0xFF600818, 0xFFFFC0C8 };
 constexpr Shades cyan = { 0xFF5AE0FF, 0xFF20A0D0, 0xFF0A4A70, 0xFFC0F4FF };
 
-// The inside of the scene's frame, in logical pixels.
-constexpr float sceneLeft = 6.5f;
-constexpr float sceneRight = 313.5f;
-
 constexpr juce::uint32 kInk = 0xFF10101C;
 constexpr juce::uint32 kGlint = 0xFF8AB0FF;
 constexpr juce::uint32 kEyeWhite = 0xFFFFFFFF;
@@ -231,8 +227,8 @@ void Screen::drawSprite (const St& state, double t, bool ghost, int offset)
             if (runColour != 0)
             {
                 // A ghost shifted past the sprite's edge stays inside the scene's frame.
-                const auto x0 = std::max (sceneLeft, left + 2.0f * (float) runStart);
-                const auto x1 = std::min (sceneRight, left + 2.0f * (float) x);
+                const auto x0 = std::max (sceneInside.getX(), left + 2.0f * (float) runStart);
+                const auto x1 = std::min (sceneInside.getRight(), left + 2.0f * (float) x);
                 if (x0 < x1)
                     canvas.rect (x0, top, x1 - x0, 2, runColour);
             }

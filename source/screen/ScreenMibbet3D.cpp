@@ -71,9 +71,11 @@ bool Screen::drawMibbet3D()
         return false;
 
     const auto x = (int) std::lround (10.0 * s), y = (int) std::lround (21.0 * s);
+    // A shifted ghost stays inside the scene's frame, as the pixel figure's does.
+    const auto frame = canvas.deviceArea (sceneInside);
     const auto blit = [&] (int dx, uint8_t alpha) {
         canvas.blitShared (current3D.pixels, current3D.id, current3D.width, current3D.height,
-                           x + dx, y, 300 * s, 112 * s, alpha);
+                           x + dx, y, 300 * s, 112 * s, alpha, frame);
     };
     if (const auto offset = ghostOffset (st, val (paramId::haasSide) > 0.5f); offset.has_value() && *offset != 0)
         blit (2 * s * *offset, kGhostAlpha);

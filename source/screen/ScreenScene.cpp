@@ -41,7 +41,7 @@ juce::uint32 mixed (juce::uint32 a, juce::uint32 b, double t)
 void Screen::scene (double now)
 {
     pan (6, 21, 308, 118, 'k', controlId::scene);
-    canvas.rect (6.5f, 21.5f, 307, 117, P.colour[0]);
+    canvas.rect (sceneInside.getX(), sceneInside.getY(), sceneInside.getWidth(), sceneInside.getHeight(), P.colour[0]);
 
     const auto line = 1.0f / (float) canvas.scale;
     for (int i = 0; i < 31; ++i)

@@ -136,6 +136,46 @@ TEST_F (Screen3DHead, GhostInDoubleAndHaas)
     EXPECT_EQ (placements().size(), 1u);
 }
 
+// At WIDE 1 a ghost shifted either way reaches past the scene's frame; beside
+// the frame the screen shows the same pixels whichever way it is shifted.
+TEST_F (Screen3DHead, GhostStaysInsideTheSceneFrame)
+{
+    struct Shift { WideMode mode; HaasSide side; double clock; };
+    // DOUBLE: round (sin (1.3 t) * 7) is 7 at t = 1 and -7 at t = 3.6.
+    const std::pair<Shift, Shift> rightAndLeft[] = { { { WideMode::haas, HaasSide::right, 0 }, { WideMode::haas, HaasSide::left, 0 } },
+                                                     { { WideMode::doubler, HaasSide::right, 1.0 }, { WideMode::doubler, HaasSide::right, 3.6 } } };
+    setPlain (paramId::wide, 1.0f);
+    auto& s = shown ("PIXEL", 2);
+    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.shownWide > 0.999f && s.current3D.id == s.mibbet3D.rendered(); }));
+    ASSERT_FALSE (s.mibbet3D.hasFailed());
+    const auto inside = s.canvas.deviceArea (sceneInside);
+    const auto rows = juce::Range<int> (21 * 2, 133 * 2);
+
+    // The image's rows left and right of the frame, as drawn for one shift.
+    const auto besideTheFrame = [&] (const Shift& shift) {
+        setPlain (paramId::wideMode, (float) shift.mode);
+        setPlain (paramId::haasSide, (float) shift.side);
+        // The scene takes up a new mode with its next state, a few frames on.
+        EXPECT_TRUE (waitFor ([&] { s.animClock = shift.clock; s.renderNow(); return placements().size() == 2; }));
+        for (const auto* blit : blits())
+            EXPECT_TRUE (inside.contains (juce::Rectangle<int>::leftTopRightBottom (blit->x0, blit->y0, blit->x1, blit->y1)));
+
+        std::vector<uint32_t> pixels;
+        const juce::Image::BitmapData data (s.canvas.img, juce::Image::BitmapData::readOnly);
+        for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+            for (int x = 0; x < data.width; ++x)
+                if (x < inside.getX() || x >= inside.getRight())
+                    pixels.push_back (*reinterpret_cast<const uint32_t*> (data.getPixelPointer (x, y)));
+        return pixels;
+    };
+
+    for (const auto& [right, left] : rightAndLeft)
+    {
+        const auto shiftedRight = besideTheFrame (right);
+        EXPECT_TRUE (shiftedRight == besideTheFrame (left)) << "the ghost shows beside the frame in mode " << (int) right.mode;
+    }
+}
+
 TEST (Screen3DUniforms, OnlyChorusAndPhaserRunAShaderEffect)
 {
     struct Case { WideMode mode; float fx; };

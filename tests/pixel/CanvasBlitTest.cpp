@@ -95,6 +95,36 @@ TEST (CanvasBlit, SourceAlphaIsAMaskAndBlendAlphaMixes)
     }
 }
 
+// A clipped blit draws exactly the unclipped blit's pixels inside the area and
+// nothing outside it, also when the same content was shown unclipped before.
+TEST (CanvasBlit, DrawsOnlyInsideTheGivenArea)
+{
+    std::vector<uint32_t> rows;
+    for (uint32_t i = 0; i < 16; ++i)
+        rows.push_back (((0x10 + 0x0c * i) << 24) | 0x4080ff);
+    const auto buffer = rgba (4, rows);
+    const juce::Rectangle<int> dst { 10, 10, 8, 8 }, within { 13, 6, 20, 11 };
+
+    px::Canvas unclipped, clipped;
+    blitFrame (unclipped, 1, buffer, 0, 4, 4, dst, 200);
+    blitFrame (clipped, 1, buffer, 5, 4, 4, dst, 200);
+    frame (clipped, 1, [&] (px::Canvas& c) {
+        c.rect (0, 0, 320, 200, background);
+        c.blitShared (buffer, 5, 4, 4, dst.getX(), dst.getY(), dst.getWidth(), dst.getHeight(), 200, within);
+    });
+
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            EXPECT_EQ (pixel (clipped.img, x, y), within.contains (x, y) ? pixel (unclipped.img, x, y) : background) << x << "," << y;
+    for (const auto& c : clipped.cmds)
+    {
+        if (c.type == px::Canvas::Cmd::Blit)
+        {
+            EXPECT_TRUE (within.contains (juce::Rectangle<int>::leftTopRightBottom (c.x0, c.y0, c.x1, c.y1)));
+        }
+    }
+}
+
 // A 32 x 32 buffer shown 1:1 at scale 2 covers a 2 x 2 block of 16-pixel tiles.
 struct CanvasSharedBlit : ::testing::Test
 {
