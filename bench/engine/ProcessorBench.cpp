@@ -1,27 +1,14 @@
 #include "ParameterIds.h"
-#include "PluginProcessor.h"
-
-#include <benchmark/benchmark.h>
+#include "ProcessLoop.h"
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+using namespace processloop;
 
 void setParam (QuillowProcessor& processor, const char* id, float plainValue)
 {
     auto* parameter = processor.apvts.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-juce::AudioBuffer<float> noiseBlock (float level)
-{
-    juce::Random random (42);
-    juce::AudioBuffer<float> block (2, blockSize);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            block.setSample (channel, i, level * (random.nextFloat() * 2.0f - 1.0f));
-    return block;
 }
 
 void prepareFor (QuillowProcessor& processor, const benchmark::State& state)
@@ -34,31 +21,12 @@ void prepareFor (QuillowProcessor& processor, const benchmark::State& state)
     processor.prepareToPlay (sampleRate, blockSize);
 }
 
-void reportPerSample (benchmark::State& state, int samplesPerIteration)
-{
-    const auto samples = (double) state.iterations() * samplesPerIteration;
-    state.counters["per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-}
-
 // One 512-sample stereo block of noise per iteration. Args: mode, mono safe.
 void processBlock (benchmark::State& state)
 {
     QuillowProcessor processor;
     prepareFor (processor, state);
-
-    const auto input = noiseBlock (0.5f);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        benchmark::ClobberMemory();
-    }
-    reportPerSample (state, blockSize);
+    processBlocks (state, processor, noiseBlock (0.5f));
 }
 
 // A quiet burst followed by silence: the recursive states decay towards the

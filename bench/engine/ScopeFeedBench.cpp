@@ -1,6 +1,4 @@
-#include "PluginProcessor.h"
-
-#include <benchmark/benchmark.h>
+#include "ProcessLoop.h"
 
 #include <vector>
 
@@ -8,13 +6,7 @@
 // and a whole processed block, each with the scope open (arg 1) and closed (0).
 namespace
 {
-constexpr int blockSize = 512;
-
-void perStereoSample (benchmark::State& state)
-{
-    state.counters["per_sample"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+using namespace processloop;
 
 void scopeRingPush (benchmark::State& state)
 {
@@ -28,32 +20,17 @@ void scopeRingPush (benchmark::State& state)
         ring.push (left.data(), right.data(), blockSize);
         benchmark::ClobberMemory();
     }
-    perStereoSample (state);
+    reportPerSample (state, blockSize);
 }
 BENCHMARK (scopeRingPush)->ArgName ("open")->Arg (0)->Arg (1);
 
 void processBlockWithScope (benchmark::State& state)
 {
     QuillowProcessor processor;
-    processor.prepareToPlay (48000.0, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
     if (state.range (0) != 0)
         processor.scope.watch();
-
-    juce::Random random (42);
-    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            input.setSample (channel, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-    juce::MidiBuffer midi;
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        benchmark::ClobberMemory();
-    }
-    perStereoSample (state);
+    processBlocks (state, processor, noiseBlock (0.5f));
 }
 BENCHMARK (processBlockWithScope)->ArgName ("open")->Arg (0)->Arg (1);
 } // namespace
