@@ -4,14 +4,7 @@
 
 namespace
 {
-thread_local bool counting = false;
-thread_local long counted = 0;
-
-void note() noexcept
-{
-    if (counting)
-        ++counted;
-}
+void note() noexcept { testsupport::CallCounter::note (testsupport::CallCounter::Kind::allocations); }
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -72,16 +65,3 @@ void* aligned_alloc (std::size_t alignment, std::size_t size)
 void free (void* p) { __libc_free (p); }
 }
 #endif
-
-namespace testsupport
-{
-AllocationCounter::AllocationCounter()
-{
-    counted = 0;
-    counting = true;
-}
-
-AllocationCounter::~AllocationCounter() { counting = false; }
-
-long AllocationCounter::count() const { return counted; }
-} // namespace testsupport

@@ -1,19 +1,14 @@
 #pragma once
 
+#include "support/CallCounter.h"
+
 namespace testsupport
 {
 // Counts heap allocations made by the calling thread while alive: the C
 // allocation functions, which operator new and the framework's buffers both
 // go through. The test binary must not replace malloc or operator new itself.
-class AllocationCounter
+struct AllocationCounter : CallCounter
 {
-public:
-    AllocationCounter();
-    ~AllocationCounter();
-
-    long count() const;
-
-    AllocationCounter (const AllocationCounter&) = delete;
-    AllocationCounter& operator= (const AllocationCounter&) = delete;
+    AllocationCounter() : CallCounter (Kind::allocations) {}
 };
 } // namespace testsupport

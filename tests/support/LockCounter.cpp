@@ -18,25 +18,8 @@ __asm__ (".symver qlRealRwlockWrlock,__pthread_rwlock_wrlock@GLIBC_2.2.5");
 
 namespace
 {
-thread_local bool counting = false;
-thread_local long counted = 0;
-
-void note() noexcept
-{
-    if (counting)
-        ++counted;
-}
+void note() noexcept { testsupport::CallCounter::note (testsupport::CallCounter::Kind::locks); }
 } // namespace
-
-testsupport::LockCounter::LockCounter()
-{
-    counted = 0;
-    counting = true;
-}
-
-testsupport::LockCounter::~LockCounter() { counting = false; }
-
-long testsupport::LockCounter::count() const { return counted; }
 
 extern "C"
 {
