@@ -19,3 +19,14 @@ inline juce::uint32 scaled (juce::uint32 colour, double factor)
     };
     return 0xFF000000 | channel (16) | channel (8) | channel (0);
 }
+
+// Background grid lines one device pixel thick, every 10 logical pixels from
+// `first`, across `area`.
+inline void grid (px::Canvas& canvas, juce::Rectangle<float> area, juce::Point<float> first, juce::uint32 colour)
+{
+    const auto line = 1.0f / (float) canvas.scale;
+    for (auto x = first.x; x < area.getRight(); x += 10.0f)
+        canvas.rect (x, area.getY(), line, area.getHeight(), colour);
+    for (auto y = first.y; y < area.getBottom(); y += 10.0f)
+        canvas.rect (area.getX(), y, area.getWidth(), line, colour);
+}

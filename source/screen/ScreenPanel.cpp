@@ -122,11 +122,7 @@ void Screen::step (double now)
         reaction.reset();
 
     canvas.rect (0, 0, 320, 200, P.colour[0]);
-    const auto line = 1.0f / (float) canvas.scale;
-    for (int i = 0; i < 32; ++i)
-        canvas.rect (5.0f + 10.0f * (float) i, 0, line, 200, P.colour[1]);
-    for (int i = 0; i < 20; ++i)
-        canvas.rect (0, 5.0f + 10.0f * (float) i, 320, line, P.colour[1]);
+    grid (canvas, { 0, 0, 320, 200 }, { 5, 5 }, P.colour[1]);
 
     outline (canvas, 0, 0, 320, 200, 3, kBlack);
     outline (canvas, 1, 1, 318, 198, 1, P.colour[2]);

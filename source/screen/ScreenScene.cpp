@@ -43,11 +43,7 @@ void Screen::scene (double now)
     pan (6, 21, 308, 118, 'k', controlId::scene);
     canvas.rect (sceneInside.getX(), sceneInside.getY(), sceneInside.getWidth(), sceneInside.getHeight(), P.colour[0]);
 
-    const auto line = 1.0f / (float) canvas.scale;
-    for (int i = 0; i < 31; ++i)
-        canvas.rect (11.0f + 10.0f * (float) i, 22, line, 116, P.colour[1]);
-    for (int i = 0; i < 12; ++i)
-        canvas.rect (7, 26.0f + 10.0f * (float) i, 306, line, P.colour[1]);
+    grid (canvas, { 7, 22, 306, 116 }, { 11, 26 }, P.colour[1]);
 
     const auto centreColour = mixed (P.colour[0], P.colour[15], 0.4);
     for (int i = 0; i < 26; ++i)
