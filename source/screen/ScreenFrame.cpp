@@ -4,6 +4,7 @@
 #include "PluginProcessor.h"
 #include "UiKeys.h"
 #include "pixel/PixelText.h"
+#include "screen/ControlId.h"
 #include "screen/Palettes.h"
 
 namespace
@@ -56,7 +57,7 @@ Screen::Pace Screen::currentPace (double now) const
     Pace pace;
     pace.eco = setting (uiKey::eco) == "ON";
     pace.fps60 = setting (uiKey::fps) == "60";
-    pace.active = now - lastPointerActivity < 0.3 || dragId != 0;
+    pace.active = now - lastPointerActivity < 0.3 || dragId != controlId::none;
     pace.animating = reaction.has_value()
                      || (message.has_value() && message->until > now)
                      || (! settingsOpen && std::abs (shownWide - val (paramId::wide)) > 0.002f);

@@ -1,5 +1,7 @@
 #include "screen/Help.h"
 
+#include "ParameterIds.h"
+#include "UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/ControlId.h"
 #include "screen/Palettes.h"
@@ -11,10 +13,10 @@ juce::StringArray helpText (const juce::String& key)
 {
     static const std::map<juce::String, juce::StringArray> T {
         { "set", { "SETTINGS", "Colours, pixels, CRT, MIBBET's look, frame rate, eco mode and version.", "Click BACK to close." } },
-        { "help", { "HELP", "On: rest the mouse 1 s on anything to see what it does.", "Click again to turn it off." } },
-        { "preset", { "PRESETS", "Click the name for the next preset, or use the arrows.", "Factory presets, then yours." } },
+        { uiKey::help, { "HELP", "On: rest the mouse 1 s on anything to see what it does.", "Click again to turn it off." } },
+        { uiKey::preset, { "PRESETS", "Click the name for the next preset, or use the arrows.", "Factory presets, then yours." } },
         { "save", { "SAVE PRESET", "Saves the current sound as a new user preset." } },
-        { "ab", { "A / B", "Two settings to compare: click the other letter to switch." } },
+        { uiKey::ab, { "A / B", "Two settings to compare: click the other letter to switch." } },
         { "scene", { "MIBBET", "Shows how wide your sound is: the wider, the further he spreads his arms.", "Drag him sideways = WIDE. Click = reaction." } },
         { "wide", { "WIDE", "How wide the stereo image gets.", "Double-click: 50 %." } },
         { "tilt", { "TILT", "Widen the highs more than the lows (right), or the lows more (left).", "Double-click: flat." } },
@@ -27,12 +29,12 @@ juce::StringArray helpText (const juce::String& key)
         { "m2", { "PHASER", "Two phasers sweeping in opposite directions on L and R." } },
         { "m3", { "SPREAD", "Clean, wide, no movement.", "Default mode." } },
         { "m4", { "HAAS", "One side a few ms late: WIDE sets the delay, up to 30 ms.", "Click HAAS again: delay on the right / left." } },
-        { "pal", { "COLORS", "Colours of the whole screen: LAB, DARK, PHOSPHOR or AMBER.", "Kept on this computer." } },
-        { "d", { "PIXELS", "Sharpness of the screen, from X1 (retro) to X4 (finest). X3 by default.", "Saved with your project." } },
-        { "crt", { "CRT", "Tube effects: STRONG, LIGHT (default) or OFF.", "OFF is the lightest for the computer." } },
-        { "head", { "HEAD", "HD: smooth 3D. PIXEL: the 3D in big pixels. 2D: pixel art, no graphics card.", "Saved with your project." } },
-        { "fps", { "FRAME RATE", "Images per second of the screen: 30 (lighter, default) or 60 (smoother).", "Kept on this computer." } },
-        { "eco", { "ECO MODE", "Lightest graphics: 2D MIBBET, no CRT effects, 15 images per second.", "Kept on this computer." } },
+        { uiKey::palette, { "COLORS", "Colours of the whole screen: LAB, DARK, PHOSPHOR or AMBER.", "Kept on this computer." } },
+        { uiKey::pixels, { "PIXELS", "Sharpness of the screen, from X1 (retro) to X4 (finest). X3 by default.", "Saved with your project." } },
+        { uiKey::crt, { "CRT", "Tube effects: STRONG, LIGHT (default) or OFF.", "OFF is the lightest for the computer." } },
+        { uiKey::head, { "HEAD", "HD: smooth 3D. PIXEL: the 3D in big pixels. 2D: pixel art, no graphics card.", "Saved with your project." } },
+        { uiKey::fps, { "FRAME RATE", "Images per second of the screen: 30 (lighter, default) or 60 (smoother).", "Kept on this computer." } },
+        { uiKey::eco, { "ECO MODE", "Lightest graphics: 2D MIBBET, no CRT effects, 15 images per second.", "Kept on this computer." } },
         { "safe", { "SAFE", "Keeps the side quieter than the middle, so the sound never goes out of phase.", "Part of the sound and the presets." } },
         { "ver", { "VERSION", "Your version. When a newer one is on " QUILLOW_SITE_NAME ", it shows here.", "Click it to open the page." } },
     };
@@ -47,13 +49,13 @@ juce::String helpKey (int id)
     switch (id)
     {
         case settings: return "set";
-        case help: return "help";
+        case help: return uiKey::help;
         case slotA:
-        case slotB: return "ab";
+        case slotB: return uiKey::ab;
         case save: return "save";
         case previousPreset:
         case nextPreset:
-        case presetName: return "preset";
+        case presetName: return uiKey::preset;
         case scene: return "scene";
         case monoSafe: return "monosafe";
         case wideBar: return "wide";
@@ -64,10 +66,10 @@ juce::String helpKey (int id)
         case version: return "ver";
         default: break;
     }
-    if (id >= mode (0) && id <= mode (4))
+    if (id >= mode ((int) WideMode::doubler) && id <= mode ((int) WideMode::haas))
         return "m" + juce::String (id - firstMode);
     if (id >= swatch (0) && id <= swatch ((int) kPal.size() - 1))
-        return "pal";
+        return uiKey::palette;
     for (const auto first : { firstRow, firstRowLeft, firstRowRight })
         if (id >= first && id < first + Screen::numRows)
             return Screen::row (id - first).key;
@@ -101,7 +103,7 @@ juce::StringArray wrapWords (const juce::String& text, float maxWidth,
 
 void Screen::helpBubble (double now)
 {
-    if (pointerDown || dragId != 0 || now - hoverSince < 1.0)
+    if (pointerDown || dragId != controlId::none || now - hoverSince < 1.0)
         return;
 
     const auto entry = helpText (helpKey (hoverId));
@@ -141,7 +143,7 @@ void Screen::helpBubble (double now)
 
     const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
     canvas.rect (x + 1.5f, y + 1.5f, width, h, 0xFF000010);
-    pan (x, y, width, h, 'k', 0);
+    pan (x, y, width, h, 'k', controlId::none);
     canvas.rect (x + t, y + t, width - 2 * t, 11, 0xFFFFE000);
     canvas.text (entry[0], x + 4, y + 3, 0xFF000030);
     for (size_t i = 0; i < lines.size(); ++i)

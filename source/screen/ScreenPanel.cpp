@@ -152,7 +152,7 @@ void Screen::step (double now)
 void Screen::header()
 {
     const juce::String name (NAME);
-    pan (6, 6, (float) canvas.tw (name) + 23, 12, 'k', 0);
+    pan (6, 6, (float) canvas.tw (name) + 23, 12, 'k', controlId::none);
 
     for (int r = 0; r < 15; ++r)
         for (int c = 0; c < 15; ++c)
@@ -227,7 +227,7 @@ void Screen::presetField()
 
 void Screen::modeBox()
 {
-    pan (6, 142, 74, 36, 'k', 0);
+    pan (6, 142, 74, 36, 'k', controlId::none);
     const auto current = (int) val (paramId::wideMode);
 
     for (int m = 0; m < 5; ++m)

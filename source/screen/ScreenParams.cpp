@@ -26,7 +26,7 @@ void Screen::setParam (const char* paramId, float plain)
         return;
 
     // During a drag the gesture opened by the press is still running.
-    if (dragId != 0)
+    if (dragId != controlId::none)
     {
         p->setValueNotifyingHost (n);
         return;

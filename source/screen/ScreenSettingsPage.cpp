@@ -1,5 +1,6 @@
 #include "screen/Screen.h"
 
+#include "UiKeys.h"
 #include "screen/ControlId.h"
 #include "screen/Drawing.h"
 #include "screen/Palettes.h"
@@ -28,17 +29,17 @@ bool is (const char* key, const char* wanted)
 
 juce::String Screen::shownValue (const char* key, const juce::String& value, bool eco, bool noGpu)
 {
-    if (eco && is (key, "crt"))
+    if (eco && is (key, uiKey::crt))
         return forced ("OFF", "ECO");
-    if (eco && is (key, "head"))
+    if (eco && is (key, uiKey::head))
         return forced ("2D", "ECO");
-    if (eco && is (key, "fps"))
+    if (eco && is (key, uiKey::fps))
         return forced ("15-30", "ECO");
-    if (noGpu && is (key, "head"))
+    if (noGpu && is (key, uiKey::head))
         return forced ("2D", "NO GPU");
-    if (is (key, "d"))
+    if (is (key, uiKey::pixels))
         return "X" + value;
-    if (is (key, "fps"))
+    if (is (key, uiKey::fps))
         return value + " FPS";
     return value;
 }
@@ -53,7 +54,7 @@ void Screen::settings()
     hits.push_back ({ controlId::settingsBody, 27, 24, 266, 118 });
 
     // A plain panel: its frame never lights up.
-    pan (27, 24, 266, 118, 'b', 0);
+    pan (27, 24, 266, 118, 'b', controlId::none);
     const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
     if (266 - 2 * t > 0)
         canvas.rect (27 + t, 24 + t, 266 - 2 * t, 10, P.colour[7]);
@@ -61,7 +62,7 @@ void Screen::settings()
     const juce::String note ("SAVED WITH YOUR PROJECT");
     canvas.text (note, 288 - (float) canvas.tw (note), 27, P.colour[8]);
 
-    const auto eco = setting ("eco") == "ON";
+    const auto eco = setting (uiKey::eco) == "ON";
     const auto noGpu = threeDUnavailable();
     for (int r = 0; r < numRows; ++r)
     {
