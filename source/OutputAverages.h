@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Lanes.h"
+
 #include <cmath>
 
 // Running averages of L*R, L*L and R*R of the output (about 300 ms), from
@@ -14,11 +16,21 @@ struct OutputAverages
         meterCoef = (float) std::exp (-1.0 / (300.0 * sampleRate * 0.001));
     }
 
-    void add (float left, float right) noexcept
+    // The three averages step side by side in one vector, each exactly as
+    // avg = x + (avg - x) * coef on its own.
+    void add (const float* left, const float* right, int count) noexcept
     {
-        avgLR = follow (avgLR, left * right);
-        avgLL = follow (avgLL, left * left);
-        avgRR = follow (avgRR, right * right);
+        using qd::lanes::F4;
+        F4 avg = { avgLR, avgLL, avgRR, 0.0f };
+        for (int i = 0; i < count; ++i)
+        {
+            const float l = left[i], r = right[i];
+            const F4 x = F4 { l, l, r, 0.0f } * F4 { r, l, r, 0.0f };
+            avg = x + (avg - x) * meterCoef;
+        }
+        avgLR = avg[0];
+        avgLL = avg[1];
+        avgRR = avg[2];
     }
 
     void clear() noexcept { avgLR = avgLL = avgRR = 0.0f; }
@@ -33,7 +45,4 @@ struct OutputAverages
         const float power = avgLL * avgRR;
         return power > 1.0e-12f ? avgLR / std::sqrt (power) : 1.0f;
     }
-
-private:
-    float follow (float average, float x) const noexcept { return x + (average - x) * meterCoef; }
 };

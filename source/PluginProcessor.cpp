@@ -174,7 +174,6 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
     float blockPeak = 0.0f;
-    float sideSum = 0.0f;
 
     for (int start = 0; start < numSamples; start += subBlockSize)
     {
@@ -190,13 +189,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         wide.process (blockLeft, blockRight, processedLeft.data(), processedRight.data(), count);
         mixInto (blockLeft, blockRight, count, targetWet);
 
-        auto averages = outputAverages; // a local, so the loop keeps it in registers
-        for (int i = 0; i < count; ++i)
-        {
-            averages.add (blockLeft[i], blockRight[i]);
-            sideSum += blockLeft[i] - blockRight[i];
-        }
-        outputAverages = averages;
+        outputAverages.add (blockLeft, blockRight, count);
 
         for (const float* channel : { blockLeft, blockRight })
         {
@@ -205,9 +198,10 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         }
     }
 
-    // A NaN or infinity anywhere poisons this sum; silence the block and start
-    // the engine over so the next block is clean.
-    if (! std::isfinite (sideSum) || ! std::isfinite (outputAverages.avgLR))
+    // A NaN or infinity anywhere makes L*R, and so its average, non-finite for
+    // the rest of the block; silence the block and start the engine over so
+    // the next block is clean.
+    if (! std::isfinite (outputAverages.avgLR))
     {
         wide.set (readParams());
         wide.reset();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 // qd::Wide: the mid/side widening engine and its five modes.
@@ -19,8 +20,11 @@
 // with one set of cubic weights in plain runs, settled controls are filled
 // once. All transcendental work is in prepare(), set() and the 16-sample
 // updates (phaser coefficients, low-cut glide, wideSafe solve). Independent
-// filters that step together (the two phaser chains, the four chorus taps,
-// the six energy averages) run side by side in float vectors (Lanes.h).
+// filters that step together run side by side in float vectors (Lanes.h):
+// the phaser's twelve sections (two chains, the second half of each three
+// samples behind the first), the four chorus taps, the spread's mid and side
+// chains, the six energy averages. The delay arithmetic of the chorus and
+// doubler taps runs four samples at a time ahead of their scalar reads.
 // Every state is still updated in sample order with the same operations in
 // the same order, so the results are bit-identical to the plain form
 // (tests/dsp/reference), whatever the chunking.
@@ -118,7 +122,9 @@ QD_INLINE float onePole (float& y, float x, float c) noexcept
     return y;
 }
 
-QD_INLINE float randomLfoStep (Wide::RandomLfo& l, float inc) noexcept
+// The random LFO's phase advances sample by sample; its smoothstep between
+// the two latest random values is worked out later, four samples at a time.
+QD_INLINE void randomLfoAdvance (Wide::RandomLfo& l, float inc) noexcept
 {
     l.phase += inc;
     if (l.phase >= 1.0f)
@@ -132,8 +138,21 @@ QD_INLINE float randomLfoStep (Wide::RandomLfo& l, float inc) noexcept
         l.seed = x;
         l.next = (float) (int32_t) x * 4.656613e-10f;
     }
-    const float p = l.phase;
-    return (3.0f - 2.0f * p) * (p * p) * (l.next - l.prev) + l.prev;
+}
+
+using lanes::F4;
+using lanes::I4;
+
+QD_INLINE F4 splat (float x) noexcept { return F4 { x, x, x, x }; }
+
+// std::fabs, lane by lane.
+QD_INLINE F4 absLanes (F4 x) noexcept { return std::bit_cast<F4> (std::bit_cast<I4> (x) & 0x7fffffff); }
+
+// std::clamp (v, lo, hi), lane by lane.
+QD_INLINE F4 clampLanes (F4 v, float lo, float hi) noexcept
+{
+    const F4 l = splat (lo), h = splat (hi);
+    return v < l ? l : (h < v ? h : v);
 }
 
 // Linear read at delay d (samples), pos = write position after this sample's write.
@@ -144,6 +163,36 @@ QD_INLINE float readLinear (const float* buf, int mask, int pos, float d) noexce
     const float a = buf[k & mask];
     const float b = buf[(k + 1) & mask];
     return a + (b - a) * (p - (float) k);
+}
+
+// readLinear for count samples in a row at the delays d: the first write
+// position is pos, out is written every stride floats. The positions, floors
+// and fractions are worked out four samples at a time, the same operations
+// lane by lane, then the taps are read one by one.
+void readLinearRun (const float* buf, int mask, int pos, const float* d, int count, float* out, int stride) noexcept
+{
+    alignas (16) int lo[kChunk], hi[kChunk];
+    alignas (16) float frac[kChunk];
+    const int groups = count & ~3;
+    for (int i = 0; i < groups; i += 4)
+    {
+        const I4 at = (I4 { 0, 1, 2, 3 } + (pos + i)) & mask;
+        const F4 p = __builtin_convertvector (at, F4) - lanes::load (d + i);
+        const I4 t = __builtin_convertvector (p, I4);
+        const I4 k = p < __builtin_convertvector (t, F4) ? t - 1 : t;
+        lanes::store (frac + i, p - __builtin_convertvector (k, F4));
+        const I4 l = k & mask, h = (k + 1) & mask;
+        std::memcpy (lo + i, &l, sizeof l);
+        std::memcpy (hi + i, &h, sizeof h);
+    }
+    for (int i = 0; i < groups; ++i)
+    {
+        const float a = buf[lo[i]];
+        const float b = buf[hi[i]];
+        out[i * stride] = a + (b - a) * frac[i];
+    }
+    for (int i = groups; i < count; ++i)
+        out[i * stride] = readLinear (buf, mask, (pos + i) & mask, d[i]);
 }
 
 // Four-point Lagrange weights for delay D (n = trunc (D), fraction f).
@@ -388,8 +437,8 @@ float Wide::solve() const noexcept
 
 void Wide::clearPhaserStates() noexcept
 {
-    std::fill (&phaserIc1[0][0], &phaserIc1[0][0] + 24, 0.0f);
-    std::fill (&phaserIc2[0][0], &phaserIc2[0][0] + 24, 0.0f);
+    for (auto* states : { phaserIc1, phaserIc2 })
+        std::fill (&states[0][0], &states[0][0] + 12, 0.0f);
 }
 
 void Wide::updatePhaser() noexcept
@@ -419,12 +468,13 @@ struct Wide::Chunk
     const float* side = nullptr;
 
     alignas (16) float u[kChunk], v[kChunk];
+    alignas (16) float vu[kChunk][2]; // v and u side by side for the final loop
     // Control values per sample: width B, mono-safe fade F, mode fade M,
     // tilt gains, low-cut fade C, full-mono fade.
     alignas (16) float B[kChunk], F[kChunk], M[kChunk], lows[kChunk], highs[kChunk], C[kChunk], mono[kChunk];
     // The mode's result before the tilt: s = M * tilt (sIn), a = aGain * tilt (aIn).
     alignas (16) float sIn[kChunk], aIn[kChunk], aGain[kChunk];
-    alignas (16) float s[kChunk], a[kChunk];
+    alignas (16) float sa[kChunk][2]; // s and a side by side
 
     // Low-cut glide steps of this chunk: sample index and new cut-off.
     int glideAt[kChunk / 16 + 2];
@@ -482,6 +532,8 @@ void Wide::processChunk (const float* inL, const float* inR, float* outL, float*
     {
         c.u[i] = (inL[i] + inR[i]) * 0.5f;
         c.v[i] = (inL[i] - inR[i]) * 0.5f;
+        c.vu[i][0] = c.v[i];
+        c.vu[i][1] = c.u[i];
     }
     {
         // in at most two runs: up to the end of the buffer, then from its start
@@ -691,8 +743,7 @@ void Wide::runSegment (Chunk& c, const Segment& seg, int end) noexcept
         case 3:  spread (c, begin, end, seg.addMid); break;
         case 4:  haas (c, begin, end); break;
         default: // width 0 (or an unknown mode) adds nothing
-            std::fill (c.s + begin, c.s + end, 0.0f);
-            std::fill (c.a + begin, c.a + end, 0.0f);
+            std::fill (&c.sa[begin][0], &c.sa[end][0], 0.0f);
             return;
     }
     if (begin == 0 && end == c.n && ! seg.flat)
@@ -722,18 +773,33 @@ void Wide::sumAndDifference (Chunk& c, int begin, int end, const float* P, const
 
 void Wide::doubler (Chunk& c, int begin, int end) noexcept
 {
-    alignas (16) float P[kChunk], Q[kChunk];
-    for (int i = begin; i < end; ++i)
+    const int n = end - begin;
+    alignas (16) float P[kChunk], Q[kChunk], taps[2][kChunk];
+    const auto tap = [&] (RandomLfo& lfo, float inc, float centreMs, float* out)
     {
-        const int pos = c.posAfter (i);
-        const float x1 = randomLfoStep (lfo1, lfoInc1);
-        const float d1 = std::clamp ((x1 * 1.6f + 11.0f) * msToSamples, 1.0f, maxReadDelay);
-        const float t1 = readLinear (c.mid, c.mask, pos, d1);
-        const float x2 = randomLfoStep (lfo2, lfoInc2);
-        const float d2 = std::clamp ((x2 * 1.6f + 17.0f) * msToSamples, 1.0f, maxReadDelay);
-        const float t2 = readLinear (c.mid, c.mask, pos, d2);
-        P[i] = t1 + t2;
-        Q[i] = t1 - t2;
+        // Phases and the random values they run between, then the delays.
+        alignas (16) float phase[kChunk + 4] = {}, prev[kChunk + 4] = {}, next[kChunk + 4] = {}, delay[kChunk + 4];
+        for (int i = 0; i < n; ++i)
+        {
+            randomLfoAdvance (lfo, inc);
+            phase[i] = lfo.phase;
+            prev[i] = lfo.prev;
+            next[i] = lfo.next;
+        }
+        for (int i = 0; i < n; i += 4)
+        {
+            const F4 p = lanes::load (phase + i), a = lanes::load (prev + i), b = lanes::load (next + i);
+            const F4 x = (3.0f - 2.0f * p) * (p * p) * (b - a) + a;
+            lanes::store (delay + i, clampLanes ((x * 1.6f + centreMs) * msToSamples, 1.0f, maxReadDelay));
+        }
+        readLinearRun (c.mid, c.mask, c.writePos + begin + 1, delay, n, out, 1);
+    };
+    tap (lfo1, lfoInc1, 11.0f, taps[0]);
+    tap (lfo2, lfoInc2, 17.0f, taps[1]);
+    for (int i = 0; i < n; ++i)
+    {
+        P[begin + i] = taps[0][i] + taps[1][i];
+        Q[begin + i] = taps[0][i] - taps[1][i];
     }
     sumAndDifference (c, begin, end, P, Q, 0.25f, 0.72f);
 }
@@ -749,20 +815,26 @@ void Wide::chorus (Chunk& c, int begin, int end) noexcept
     alignas (16) float taps[kChunk][4] = {};
     const auto voice = [&] (int idx, float inc, int lane)
     {
+        const int n = end - begin;
+        alignas (16) float phase[kChunk + 4] = {}, near[kChunk + 4], far[kChunk + 4];
         float ph = chorusPhase[idx];
-        for (int i = begin; i < end; ++i)
+        for (int i = 0; i < n; ++i)
         {
             ph += inc;
             if (ph >= 1.0f)
                 ph -= 1.0f;
-            const float tri = std::fabs (ph - 0.5f) * 4.0f - 1.0f;
-            const float e0 = std::clamp ((3.5f - 1.8f * tri) * msToSamples, 1.0f, maxReadDelay);
-            const float e1 = std::clamp ((3.5f + 1.8f * tri) * msToSamples, 1.0f, maxReadDelay);
-            const int pos = c.posAfter (i);
-            taps[i][lane] = readLinear (c.mid, c.mask, pos, e0);
-            taps[i][lane + 1] = readLinear (c.mid, c.mask, pos, e1);
+            phase[i] = ph;
         }
         chorusPhase[idx] = ph;
+        for (int i = 0; i < n; i += 4)
+        {
+            const F4 tri = absLanes (lanes::load (phase + i) - 0.5f) * 4.0f - 1.0f;
+            lanes::store (near + i, clampLanes ((3.5f - 1.8f * tri) * msToSamples, 1.0f, maxReadDelay));
+            lanes::store (far + i, clampLanes ((3.5f + 1.8f * tri) * msToSamples, 1.0f, maxReadDelay));
+        }
+        const int pos = c.writePos + begin + 1;
+        readLinearRun (c.mid, c.mask, pos, near, n, &taps[begin][lane], 4);
+        readLinearRun (c.mid, c.mask, pos, far, n, &taps[begin][lane + 1], 4);
     };
     if (voiceI)
         voice (0, 0.513f * invSampleRate, 0);
@@ -802,18 +874,30 @@ void Wide::chorus (Chunk& c, int begin, int end) noexcept
     sumAndDifference (c, begin, end, P, Q, 0.5f, 1.1f);
 }
 
+// The twelve sections as three vector steps per sample: lanes 0 and 1 run
+// section k (1 to 3) of chains 1 and 2 at sample i, lanes 2 and 3 section
+// k + 3 at sample i - 3, fed with what section 3 gave three steps earlier.
+// The three-sample skew keeps the hand-over off the sections' own recursions.
+// The run takes three steps more than it has samples; in the first and last
+// three, the lanes without a sample keep their states.
 void Wide::phaser (Chunk& c, int begin, int end) noexcept
 {
     using namespace lanes;
-    alignas (16) float P[kChunk], Q[kChunk];
-    const float inc = 0.18f * invSampleRate;
-    F4 ic1[6], ic2[6];
-    for (int k = 0; k < 6; ++k)
+    constexpr int kSkew = 3;
+    const int n = end - begin;
+
+    // Sweep and coefficient updates (every 16 samples) first: where they fall
+    // and the new pairs (lanes 0 and 1).
+    struct Update
     {
-        ic1[k] = load (phaserIc1[k]);
-        ic2[k] = load (phaserIc2[k]);
-    }
-    for (int i = begin; i < end; ++i)
+        int at;
+        F4 a1, a2, a3, m1;
+    };
+    Update updates[kChunk / 16 + 2];
+    int numUpdates = 0;
+    F4 a1 = load (phaserA1), a2 = load (phaserA2), a3 = load (phaserA3), m1 = load (phaserM1);
+    const float inc = 0.18f * invSampleRate;
+    for (int j = 0; j < n; ++j)
     {
         phaserPhase += inc;
         if (phaserPhase >= 1.0f)
@@ -822,23 +906,103 @@ void Wide::phaser (Chunk& c, int begin, int end) noexcept
         {
             phaserCounter = 16;
             updatePhaser();
+            updates[numUpdates++] = { j, load (phaserA1), load (phaserA2), load (phaserA3), load (phaserM1) };
         }
-        const F4 a1 = load (phaserA1), a2 = load (phaserA2), a3 = load (phaserA3), m1 = load (phaserM1);
-        const float u = c.u[i];
-        F4 x = { u, u, u, u };
-        for (int k = 0; k < 6; ++k)
+    }
+    // Both halves start with the coefficients in force before the run.
+    const auto lowHalves = [] (F4 x) { return __builtin_shufflevector (x, x, 0, 1, 0, 1); };
+    a1 = lowHalves (a1), a2 = lowHalves (a2), a3 = lowHalves (a3), m1 = lowHalves (m1);
+
+    F4 ic1[3], ic2[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        ic1[k] = load (phaserIc1[k]);
+        ic2[k] = load (phaserIc2[k]);
+    }
+
+    // One step; lanes set in keep leave their states as they were.
+    const auto sections = [&] (F4 x, auto masked, I4 keep)
+    {
+        for (int k = 0; k < 3; ++k)
         {
             const F4 t = x - ic2[k];
             const F4 bp = a1 * ic1[k] + a2 * t;
             const F4 lp = ic2[k] + a2 * ic1[k] + a3 * t;
-            ic1[k] = flush (2.0f * bp - ic1[k]);
-            ic2[k] = flush (2.0f * lp - ic2[k]);
+            const F4 next1 = flush (2.0f * bp - ic1[k]);
+            const F4 next2 = flush (2.0f * lp - ic2[k]);
+            if constexpr (decltype (masked)::value)
+            {
+                ic1[k] = keep ? ic1[k] : next1;
+                ic2[k] = keep ? ic2[k] : next2;
+            }
+            else
+            {
+                ic1[k] = next1;
+                ic2[k] = next2;
+            }
             x = x + m1 * bp;
         }
-        P[i] = (x[0] + x[1]) * 0.5f - u;
-        Q[i] = x[1] - x[0];
+        return x;
+    };
+
+    alignas (16) float P[kChunk], Q[kChunk];
+    alignas (16) float third[kChunk + kSkew][2]; // section 3's outputs of chains 1 and 2 per step
+    const auto output = [&] (int j, F4 x)
+    {
+        if (j < n)
+        {
+            third[j][0] = x[0];
+            third[j][1] = x[1];
+        }
+        if (j >= kSkew)
+        {
+            const int i = begin + j - kSkew;
+            P[i] = (x[2] + x[3]) * 0.5f - c.u[i];
+            Q[i] = x[3] - x[2];
+        }
+    };
+    const auto input = [&] (int j)
+    {
+        const float u = j < n ? c.u[begin + j] : 0.0f;
+        return j >= kSkew ? F4 { u, u, third[j - kSkew][0], third[j - kSkew][1] } : F4 { u, u, 0.0f, 0.0f };
+    };
+
+    int nextLow = 0, nextHigh = 0; // the next update for each half
+    for (int j = 0; j < n + kSkew;)
+    {
+        if (nextLow < numUpdates && updates[nextLow].at == j)
+        {
+            const Update& up = updates[nextLow++];
+            a1 = __builtin_shufflevector (up.a1, a1, 0, 1, 6, 7);
+            a2 = __builtin_shufflevector (up.a2, a2, 0, 1, 6, 7);
+            a3 = __builtin_shufflevector (up.a3, a3, 0, 1, 6, 7);
+            m1 = __builtin_shufflevector (up.m1, m1, 0, 1, 6, 7);
+        }
+        if (nextHigh < numUpdates && updates[nextHigh].at + kSkew == j)
+        {
+            const Update& up = updates[nextHigh++];
+            a1 = __builtin_shufflevector (a1, up.a1, 0, 1, 4, 5);
+            a2 = __builtin_shufflevector (a2, up.a2, 0, 1, 4, 5);
+            a3 = __builtin_shufflevector (a3, up.a3, 0, 1, 4, 5);
+            m1 = __builtin_shufflevector (m1, up.m1, 0, 1, 4, 5);
+        }
+        if (j < kSkew || j >= n)
+        {
+            const int32_t keepLow = j >= n ? -1 : 0, keepHigh = j < kSkew ? -1 : 0;
+            output (j, sections (input (j), std::true_type {}, I4 { keepLow, keepLow, keepHigh, keepHigh }));
+            ++j;
+            continue;
+        }
+        int stop = n;
+        if (nextLow < numUpdates)
+            stop = std::min (stop, updates[nextLow].at);
+        if (nextHigh < numUpdates)
+            stop = std::min (stop, updates[nextHigh].at + kSkew);
+        for (; j < stop; ++j)
+            output (j, sections (input (j), std::false_type {}, I4 {}));
     }
-    for (int k = 0; k < 6; ++k)
+
+    for (int k = 0; k < 3; ++k)
     {
         store (phaserIc1[k], ic1[k]);
         store (phaserIc2[k], ic2[k]);
@@ -924,30 +1088,69 @@ void Wide::spread (Chunk& c, int begin, int end, bool addMid) noexcept
 {
     alignas (16) float xA[kChunk], xB[kChunk];
     readGlidingDelay (c, begin, end, spreadDelay, false, xA, addMid ? xB : nullptr);
-
-    AllPass2 mid[4] = { spreadMid[0], spreadMid[1], spreadMid[2], spreadMid[3] };
-    for (int i = begin; i < end; ++i)
+    if (! addMid)
     {
-        float x = xA[i];
-        for (auto& ap : mid)
-            x = allPass2 (ap, x);
-        const float cq = std::min (2.0f * c.B[i], 1.0f);
-        c.sIn[i] = cq * x;
-    }
-    std::copy (std::begin (mid), std::end (mid), spreadMid);
-    if (addMid)
-    {
-        AllPass2 side[4] = { spreadSide[0], spreadSide[1], spreadSide[2], spreadSide[3] };
+        AllPass2 mid[4] = { spreadMid[0], spreadMid[1], spreadMid[2], spreadMid[3] };
         for (int i = begin; i < end; ++i)
         {
-            float x = xB[i];
-            for (auto& ap : side)
+            float x = xA[i];
+            for (auto& ap : mid)
                 x = allPass2 (ap, x);
-            const float cq = std::min (2.0f * c.B[i], 1.0f);
-            c.aIn[i] = x;
-            c.aGain[i] = cq * c.F[i] * c.M[i];
+            c.sIn[i] = std::min (2.0f * c.B[i], 1.0f) * x;
         }
-        std::copy (std::begin (side), std::end (side), spreadSide);
+        std::copy (std::begin (mid), std::end (mid), spreadMid);
+        return;
+    }
+
+    // The mid and side chains side by side (lanes 0 and 1; both use the same
+    // coefficients). Each section's input is the previous section's output,
+    // so its x1 and x2 are that section's y1 and y2.
+    const auto pair = [] (float m, float s) { return F4 { m, s, 0.0f, 0.0f }; };
+    const AllPass2* mid = spreadMid;
+    const AllPass2* side = spreadSide;
+    F4 in1 = pair (mid[0].x1, side[0].x1), in2 = pair (mid[0].x2, side[0].x2);
+    F4 coef[4], y1[4], y2[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        coef[k] = splat (mid[k].c);
+        y1[k] = pair (mid[k].y1, side[k].y1);
+        y2[k] = pair (mid[k].y2, side[k].y2);
+    }
+    for (int i = begin; i < end; ++i)
+    {
+        F4 x = pair (xA[i], xB[i]);
+        F4 x2 = in2;
+        in2 = in1;
+        in1 = x;
+        for (int k = 0; k < 4; ++k)
+        {
+            const F4 y = lanes::flush (coef[k] * y2[k] + x2 - coef[k] * x);
+            x2 = y2[k];
+            y2[k] = y1[k];
+            y1[k] = y;
+            x = y;
+        }
+        const float cq = std::min (2.0f * c.B[i], 1.0f);
+        c.sIn[i] = cq * x[0];
+        c.aIn[i] = x[1];
+        c.aGain[i] = cq * c.F[i] * c.M[i];
+    }
+
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        AllPass2* chain = lane == 0 ? spreadMid : spreadSide;
+        chain[0].x1 = in1[lane];
+        chain[0].x2 = in2[lane];
+        for (int k = 0; k < 4; ++k)
+        {
+            if (k > 0)
+            {
+                chain[k].x1 = y1[k - 1][lane];
+                chain[k].x2 = y2[k - 1][lane];
+            }
+            chain[k].y1 = y1[k][lane];
+            chain[k].y2 = y2[k][lane];
+        }
     }
 }
 
@@ -984,29 +1187,30 @@ void Wide::tilt (Chunk& c, int begin, int end, bool addMid, bool flat) noexcept
     if (flat)
     {
         for (int i = begin; i < end; ++i)
-            c.s[i] = c.M[i] * c.sIn[i];
-        for (int i = begin; i < end; ++i)
-            c.a[i] = addMid ? c.aGain[i] * c.aIn[i] : 0.0f;
+        {
+            c.sa[i][0] = c.M[i] * c.sIn[i];
+            c.sa[i][1] = addMid ? c.aGain[i] * c.aIn[i] : 0.0f;
+        }
         return;
     }
     for (int i = begin; i < end; ++i)
     {
         const float x = c.sIn[i];
         const float lp = onePole (tiltS, x, k);
-        c.s[i] = c.M[i] * ((x - lp) * c.highs[i] + lp * c.lows[i]);
+        c.sa[i][0] = c.M[i] * ((x - lp) * c.highs[i] + lp * c.lows[i]);
     }
-    if (addMid)
+    for (int i = begin; i < end; ++i)
     {
-        for (int i = begin; i < end; ++i)
+        if (addMid)
         {
             const float x = c.aIn[i];
             const float lp = onePole (tiltM, x, k);
-            c.a[i] = c.aGain[i] * ((x - lp) * c.highs[i] + lp * c.lows[i]);
+            c.sa[i][1] = c.aGain[i] * ((x - lp) * c.highs[i] + lp * c.lows[i]);
         }
-    }
-    else
-    {
-        std::fill (c.a + begin, c.a + end, 0.0f);
+        else
+        {
+            c.sa[i][1] = 0.0f;
+        }
     }
 }
 
@@ -1055,60 +1259,65 @@ struct HighPassSection
 } // namespace
 
 // The recursive filters of the tail share one loop so that their latencies
-// overlap; every state stays in a local while it runs.
+// overlap; every state stays in a local while it runs. Side and mid, and the
+// six energy products and averages, run side by side in vectors.
 template <bool Tilt, bool AddMid>
 void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
 {
     using namespace lanes;
     const int n = c.n;
-    const float tk = tiltCoef, ec = energyCoef, attack = safeAttack, release = safeRelease;
+    const float tk = tiltCoef, ec = energyCoef;
     float tS = tiltS, tM = tiltM;
-    F4 e0 = load (energy), e1 = load (energy + 4);
+    F4 squares = load (energy), cross = load (energy + 4);
     float gain = safeGain, target = safeTarget;
+    // The gain moves towards its target without ever passing it, so the
+    // attack or release choice holds until the next solve.
+    const auto coefficientFor = [this] (float g, float t) { return g > t ? safeAttack : safeRelease; };
+    float gainCoef = coefficientFor (gain, target);
     HighPassSection cut0 (lowCut[0]), cut1 (lowCut[1]);
 
     const auto sample = [&] (int i, bool solveHere)
     {
-        const float u = c.u[i], v = c.v[i];
-        float s, a;
+        F4 sa; // s, a
         if constexpr (Tilt)
         {
             const float lows = c.lows[i], highs = c.highs[i];
             const float xs = c.sIn[i];
             const float lps = onePole (tS, xs, tk);
-            s = c.M[i] * ((xs - lps) * highs + lps * lows);
+            float a = 0.0f;
             if constexpr (AddMid)
             {
                 const float xa = c.aIn[i];
                 const float lpa = onePole (tM, xa, tk);
                 a = c.aGain[i] * ((xa - lpa) * highs + lpa * lows);
             }
-            else
-            {
-                a = 0.0f;
-            }
+            sa = F4 { c.M[i] * ((xs - lps) * highs + lps * lows), a, 0.0f, 0.0f };
         }
         else
         {
-            s = c.s[i];
-            a = c.a[i];
+            sa = F4 { c.sa[i][0], c.sa[i][1], 0.0f, 0.0f };
         }
+        const F4 vu = { c.vu[i][0], c.vu[i][1], 0.0f, 0.0f };
 
-        const F4 x0 = F4 { u, v, s, v } * F4 { u, v, s, s };
-        const F4 x1 = F4 { a, u, 0.0f, 0.0f } * F4 { a, a, 0.0f, 0.0f };
-        e0 = flush (x0 + (e0 - x0) * ec);
-        e1 = flush (x1 + (e1 - x1) * ec);
+        // v v, u u, s s, a a and v s, u a (lanes 2 and 3 repeat them)
+        const F4 q = __builtin_shufflevector (vu, sa, 0, 1, 4, 5);
+        const F4 x0 = q * q;
+        const F4 x1 = q * __builtin_shufflevector (q, q, 2, 3, 0, 1);
+        squares = flush (x0 + (squares - x0) * ec);
+        cross = flush (x1 + (cross - x1) * ec);
         if (solveHere)
         {
-            store (energy, e0);
-            store (energy + 4, e1);
+            store (energy, squares);
+            store (energy + 4, cross);
             target = solve();
+            gainCoef = coefficientFor (gain, target);
         }
         if (gain != target)
-            gain = target + (gain - target) * (gain > target ? attack : release);
+            gain = target + (gain - target) * gainCoef;
 
-        float side = v + s * gain;
-        const float mid = u + a * gain;
+        const F4 sideMid = vu + sa * gain;
+        float side = sideMid[0];
+        const float mid = sideMid[1];
         const float C = c.C[i];
         if (C > 0.0f)
         {
@@ -1150,8 +1359,8 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
     }
     tiltS = tS;
     tiltM = tM;
-    store (energy, e0);
-    store (energy + 4, e1);
+    store (energy, squares);
+    store (energy + 4, cross);
     safeGain = gain;
     safeTarget = target;
     cut0.storeStates (lowCut[0]);

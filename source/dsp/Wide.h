@@ -152,10 +152,12 @@ public:
 
     RandomLfo lfo1, lfo2;                 // Doubler
     // Phaser: sections 1 to 6 (chain 1) and 7 to 12 (chain 2). All sections
-    // of a chain share one coefficient set, so section k of both chains runs
-    // in one vector: lane 0 chain 1, lane 1 chain 2, lanes 2 and 3 idle (0).
+    // of a chain share one coefficient set: lane 0 chain 1, lane 1 chain 2
+    // (lanes 2 and 3 unused). The states of sections k and k + 3 (k = 1 to 3)
+    // share a vector: lanes 0 and 1 section k of chains 1 and 2, lanes 2 and 3
+    // section k + 3.
     alignas (16) float phaserA1[4] = {}, phaserA2[4] = {}, phaserA3[4] = {}, phaserM1[4] = {};
-    alignas (16) float phaserIc1[6][4] = {}, phaserIc2[6][4] = {};
+    alignas (16) float phaserIc1[3][4] = {}, phaserIc2[3][4] = {};
     float chorusPhase[2] = { 0, 0 };      // Chorus I, II
     // Chorus smoothers, [stage][lane] with lanes voice I tap 0, voice I tap 1,
     // voice II tap 0, voice II tap 1 (an unselected voice's lanes stay 0).
@@ -179,8 +181,9 @@ public:
     float spreadDelay = 0, haasDelay = 0, delaySmooth = 0;
     bool widthWasZero = false;
 
-    // wideSafe energy averages, updated as two vectors of four (the last two unused).
-    enum Energy { Euu, Evv, Ess, Evs, Eaa, Eua };
+    // wideSafe energy averages, updated as two vectors of four (the last two
+    // repeat Evs and Eua).
+    enum Energy { Evv, Euu, Ess, Eaa, Evs, Eua };
     alignas (16) float energy[8] = {};
     float energyCoef = 0;
     float safeTarget = 1;

@@ -715,9 +715,10 @@ TEST (Wide, SilentTailFlushesEveryRecursiveState)
 
             for (const auto& s : w->lowCut)
                 EXPECT_TRUE (s.ic1eq == 0.0f && s.ic2eq == 0.0f) << describe (p);
-            for (int k = 0; k < 6; ++k)
-                for (int lane = 0; lane < 4; ++lane)
-                    EXPECT_TRUE (w->phaserIc1[k][lane] == 0.0f && w->phaserIc2[k][lane] == 0.0f) << describe (p);
+            for (const auto* states : { w->phaserIc1, w->phaserIc2 })
+                for (int k = 0; k < 3; ++k)
+                    for (float x : states[k])
+                        EXPECT_EQ (x, 0.0f) << describe (p);
             for (const auto* chain : { w->spreadMid, w->spreadSide })
                 for (int k = 0; k < 4; ++k)
                     EXPECT_TRUE (chain[k].y1 == 0.0f && chain[k].y2 == 0.0f) << describe (p);
