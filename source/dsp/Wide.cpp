@@ -88,24 +88,6 @@ void svfCoefficients (Wide::Svf& s, int type, float f, float k, double sr) noexc
     else                             { s.m1 = -2.0f * k; s.m2 = 0.0f; }
 }
 
-// Core of a tick: updates the states, returns bp and lp.
-QD_INLINE void svfCore (Wide::Svf& s, float x, float& bp, float& lp) noexcept
-{
-    const float t = x - s.ic2eq;
-    bp = s.a1 * s.ic1eq + s.a2 * t;
-    lp = s.ic2eq + s.a2 * s.ic1eq + s.a3 * t;
-    s.ic1eq = flush (2.0f * bp - s.ic1eq);
-    s.ic2eq = flush (2.0f * lp - s.ic2eq);
-}
-
-// HighPass output m0 x + m1 bp + m2 lp with m0 = 1, m1 = -k, m2 = -1.
-QD_INLINE float svfHighPass (Wide::Svf& s, float x) noexcept
-{
-    float bp, lp;
-    svfCore (s, x, bp, lp);
-    return x + s.m1 * bp - lp;
-}
-
 QD_INLINE float allPass2 (Wide::AllPass2& s, float x) noexcept
 {
     const float y = flush (s.c * s.y2 + s.x2 - s.c * x);
