@@ -115,7 +115,7 @@ TEST (Clicks, BypassFadesOverTwentyMilliseconds)
 
     const int fade = (int) (0.02 * sampleRate);
     const auto [in, out] = player.play (2 * fade, true);
-    auto differs = [&] (int i) { return std::abs (out.left[(size_t) i] - in.left[(size_t) i]) > 1e-6f; };
+    auto differs = [&in = in, &out = out] (int i) { return std::abs (out.left[(size_t) i] - in.left[(size_t) i]) > 1e-6f; };
 
     EXPECT_TRUE (differs (fade / 2)) << "still fading halfway";
     for (int i = fade + 2; i < 2 * fade; ++i)

@@ -1,24 +1,32 @@
 #include "support/LockCounter.h"
 
+#include <dlfcn.h>
 #include <pthread.h>
 
-// The test binary replaces the lock entry points; the replacements forward to
-// glibc's own implementations under their internal names.
-extern "C"
-{
-int qlRealMutexLock (pthread_mutex_t*);
-int qlRealMutexTrylock (pthread_mutex_t*);
-int qlRealRwlockRdlock (pthread_rwlock_t*);
-int qlRealRwlockWrlock (pthread_rwlock_t*);
-}
-__asm__ (".symver qlRealMutexLock,__pthread_mutex_lock@GLIBC_2.2.5");
-__asm__ (".symver qlRealMutexTrylock,__pthread_mutex_trylock@GLIBC_2.2.5");
-__asm__ (".symver qlRealRwlockRdlock,__pthread_rwlock_rdlock@GLIBC_2.2.5");
-__asm__ (".symver qlRealRwlockWrlock,__pthread_rwlock_wrlock@GLIBC_2.2.5");
+#include <atomic>
 
+// The test binary replaces the lock entry points; the replacements forward to
+// the next definition after the program's own, glibc's. Looked up on first
+// use, as shared libraries lock in their constructors before ours run. (The
+// address sanitizer defines the "__pthread_" aliases itself, and leaves them
+// unset until it needs them, so they cannot be called directly.)
 namespace
 {
+template <typename Function>
+Function next (std::atomic<void*>& cached, const char* name)
+{
+    auto* f = cached.load (std::memory_order_relaxed);
+    if (f == nullptr)
+    {
+        f = dlsym (RTLD_NEXT, name);
+        cached.store (f, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<Function> (f);
+}
+
 void note() noexcept { testsupport::CallCounter::note (testsupport::CallCounter::Kind::locks); }
+
+std::atomic<void*> mutexLock, mutexTrylock, rwlockRdlock, rwlockWrlock;
 } // namespace
 
 extern "C"
@@ -26,24 +34,24 @@ extern "C"
 int pthread_mutex_lock (pthread_mutex_t* m)
 {
     note();
-    return qlRealMutexLock (m);
+    return next<int (*) (pthread_mutex_t*)> (mutexLock, "pthread_mutex_lock") (m);
 }
 
 int pthread_mutex_trylock (pthread_mutex_t* m)
 {
     note();
-    return qlRealMutexTrylock (m);
+    return next<int (*) (pthread_mutex_t*)> (mutexTrylock, "pthread_mutex_trylock") (m);
 }
 
 int pthread_rwlock_rdlock (pthread_rwlock_t* l)
 {
     note();
-    return qlRealRwlockRdlock (l);
+    return next<int (*) (pthread_rwlock_t*)> (rwlockRdlock, "pthread_rwlock_rdlock") (l);
 }
 
 int pthread_rwlock_wrlock (pthread_rwlock_t* l)
 {
     note();
-    return qlRealRwlockWrlock (l);
+    return next<int (*) (pthread_rwlock_t*)> (rwlockWrlock, "pthread_rwlock_wrlock") (l);
 }
 }
