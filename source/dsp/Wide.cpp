@@ -725,7 +725,7 @@ void Wide::runSegment (Chunk& c, const Segment& seg, int end) noexcept
         case 3:  spread (c, begin, end, seg.addMid); break;
         case 4:  haas (c, begin, end); break;
         default: // width 0 (or an unknown mode) adds nothing
-            std::fill (&c.sa[begin][0], &c.sa[end][0], 0.0f);
+            std::fill_n (&c.sa[begin][0], 2 * (end - begin), 0.0f);
             return;
     }
     if (begin == 0 && end == c.n && ! seg.flat)
