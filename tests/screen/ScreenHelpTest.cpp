@@ -22,12 +22,12 @@ protected:
         screen();
     }
 
-    void frameAt (double now)
+    void frameAt (double time)
     {
         auto& s = screen();
         s.canvas.begin (s.canvas.scale);
         s.hits.clear();
-        s.step (now);
+        s.step (time);
         s.canvas.end();
     }
 
