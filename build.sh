@@ -64,8 +64,9 @@ case "${1:-}" in
     sanitize)
         checked_setup
         build quillow_tests
-        # Reports stop the run; leaks are reported at exit.
+        # Reports stop the run; leaks are reported at exit, less the framework's own.
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+            LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/leaks.supp" \
             xvfb-run -a -s "-screen 0 1920x1200x24" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
         ;;
     fuzz)
