@@ -89,7 +89,11 @@ void QuillowProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (xmlNestsDeeperThan (xmlTextOf (data, sizeInBytes), kMaxStateNesting))
+    // The framework's UTF-8 reader runs past the end of text with malformed
+    // sequences, and a saved state is always well-formed UTF-8.
+    const auto text = xmlTextOf (data, sizeInBytes);
+    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size())
+        || xmlNestsDeeperThan (text, kMaxStateNesting))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

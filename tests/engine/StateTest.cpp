@@ -128,6 +128,7 @@ TEST (State, ForeignOrBrokenBlocksChangeNothing)
                                              + juce::String::repeatedString ("<x>", 300000).toStdString()
                                              + juce::String::repeatedString ("</x>", 300000).toStdString()
                                              + "</UI></Quillow>") },
+        { "malformed UTF-8", rawBlockOf ("<Quillow><PARAM id=\"wide\" value=\"0.1\"/><UI preset=\"\xff\xfe\xed\xa0\x80\"/></Quillow>") },
     };
 
     for (const auto& c : cases)
