@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Hundreds of digits may read as infinity, which every parameter clamps; never NaN.
     require (! std::isnan (qltext::firstNumber (bytes)), "the first number of a text is a number");
 
+    // Hosts hand the parameters well-formed text; the framework's strings assume it.
+    if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+        return 0;
     const auto text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 
     for (auto* parameter : fuzzedProcessor().getParameters())
