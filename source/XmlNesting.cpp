@@ -77,3 +77,11 @@ bool xmlNestsDeeperThan (std::string_view text, int limit) noexcept
 
     return false;
 }
+
+bool xmlHasLateDeclaration (std::string_view text) noexcept
+{
+    const auto first = text.find ("<?");
+    if (first == std::string_view::npos)
+        return false;
+    return first != text.find_first_not_of (" \t\r\n") || text.find ("<?", first + 2) != std::string_view::npos;
+}

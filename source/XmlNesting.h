@@ -8,3 +8,8 @@
 // Comments, CDATA sections, declarations and quoted attribute values are
 // skipped; text that is not well-formed is measured as far as it goes.
 bool xmlNestsDeeperThan (std::string_view text, int limit) noexcept;
+
+// True when "<?" appears anywhere but at the start of the text. The
+// framework's XML reader can loop for ever on a declaration inside a tag, and
+// no saved state or preset has one anywhere else.
+bool xmlHasLateDeclaration (std::string_view text) noexcept;

@@ -1,5 +1,7 @@
 #include "services/PresetFile.h"
 
+#include "XmlNesting.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -20,7 +22,8 @@ constexpr int kMaxElements = 1000;
 bool wellFormedEnough (const juce::String& text)
 {
     // The parser accepts a document cut short inside its first tag; no whole document ends so.
-    if (! text.trimEnd().endsWithChar ('>') || text.containsIgnoreCase ("<!DOCTYPE"))
+    if (! text.trimEnd().endsWithChar ('>') || text.containsIgnoreCase ("<!DOCTYPE")
+        || xmlHasLateDeclaration (text.toStdString()))
         return false;
 
     int elements = 0;

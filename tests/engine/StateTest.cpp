@@ -105,6 +105,15 @@ TEST (State, RoundTripsParametersAndUiProperties)
     EXPECT_FALSE (target.uiTree.hasProperty ("slotA")) << "the restored project has no slotA";
 }
 
+// A block found by fuzzing: a second XML declaration inside a tag, on which
+// the framework's reader loops for ever.
+juce::MemoryBlock lateDeclarationBlock()
+{
+    juce::MemoryOutputStream out;
+    juce::Base64::convertFromBase64 (out, "VkMyIcQBAAA8P3hvbCB2ZXJzaW9uPSIxLjoiIGVuY29kaW5nPSJVVEYtOCI/PjxPdGhlclBsdWdpbj48UEFSQU0gaWQ9IndpZEEiIHZhbHVlPSIwLjgwMDAwMDAxMTkyMDkyOSIvPjxQQVJBTSBpZD0id2lkZU1vZGUiIHZhbHUidGlsdCIgdmFsdWU9Ii0wLjMwMDAwMDAxMTkyMDkyOSIvPjxQQVJBTSBpZD0ibWl4IiB2YWx1IGlkPSJtb25vQmFzcyI8P3htbCB2KGVyc2lvbj0iMC4wIiBlbmNvZGluZz0iVVRGLTgiPz5lPSIwLjYwMDAwMDAyMzg0MTg1OCIvPjxQQVJBTSBpZD0ib3V0IiB2YWx1AAAAAAAAAAAAAAAAAAAAAAAAAAAAAQAAAAAAAAUAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAZT0iLTxVSSIvPjxQQVJBTSBpAGQ9ImhhYXNTaWRlIiB2YWx1ZT0iMS4wIi8+PFVJIHByZXNldD0ieCIvPjwvT3RoZXJQbHVnaW4+AA==");
+    return out.getMemoryBlock();
+}
+
 TEST (State, ForeignOrBrokenBlocksChangeNothing)
 {
     const auto valid = blockOf ("<Quillow><PARAM id=\"wide\" value=\"0.1\"/><UI preset=\"Other\"/></Quillow>");
@@ -128,6 +137,7 @@ TEST (State, ForeignOrBrokenBlocksChangeNothing)
                                              + juce::String::repeatedString ("<x>", 300000).toStdString()
                                              + juce::String::repeatedString ("</x>", 300000).toStdString()
                                              + "</UI></Quillow>") },
+        { "declaration inside a tag", lateDeclarationBlock() },
         { "malformed UTF-8", rawBlockOf ("<Quillow><PARAM id=\"wide\" value=\"0.1\"/><UI preset=\"\xff\xfe\xed\xa0\x80\"/></Quillow>") },
     };
 

@@ -178,6 +178,10 @@ TEST_F (ScreenPresets, HostileFilesAreSkippedWithoutHangingOrHalfApplying)
     ASSERT_EQ (::mkfifo (presetFolder().getChildFile ("A5.xml").getFullPathName().toRawUTF8(), 0600), 0);
     const unsigned char notUtf8[] = { '<', 'Q', 0xff, 0xfe, '>' };
     presetFolder().getChildFile ("A6.xml").replaceWithData (notUtf8, sizeof (notUtf8));
+    // Found by fuzzing: a declaration inside a tag, on which the framework's reader loops for ever.
+    juce::MemoryOutputStream lateDeclaration;
+    juce::Base64::convertFromBase64 (lateDeclaration, "PD94bWwgdmVyc2lvbj0iMS4wIiBlbmNvZGluZz0iVVRGLTgiPz4KCjxRdWlsbG9zPgohIDxQQVJBYWwiLz4KTSBpZD0id2lkZSIgdmFsdWU9IjAuNjAwMDAwMDIzODQxODU3OSIvPgogIDxQQVJBTSBpZCIvPgogIDxQQVI8P3htbCB2ZXJzaW9uPSIxLjAiIGVuY29kaW5nPSJVVEYtOCI/PgoKPFByZXNldCBwbHVnaW49Im90aGVyIj4KICA8UEFSQU0gaWQ9IndpZGUiMCB2YWx1ZT0iMTw/eG1sIHZlcnNpb249IjEuMCIgZW5jb2Rpbmc9IlVURi04Ij8+ZD0ib3V0IiB2YWx1ZT0iMC4wIi8+CiAgPFBBUkFNIGlkPSJoYWFzU2lkZSIgdllsIi8+CiAg");
+    presetFolder().getChildFile ("A7.xml").replaceWithData (lateDeclaration.getData(), lateDeclaration.getDataSize());
     writePreset ("B.xml", { { paramId::wide, 0.6f } });
 
     setOddSound();
