@@ -83,6 +83,8 @@ float tiltValue (const String& text)
 
 //==============================================================================
 String decibelText (float db, int) { return String ((double) db, 1) + " dB"; }
+// The framework's own reader overflows on a long exponent.
+float decibelValue (const String& text) { return (float) firstNumberIn (text); }
 
 //==============================================================================
 juce::ParameterID idOf (const char* id) { return { id, 1 }; }
@@ -109,7 +111,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuillowProcessor::createLayo
     const auto percent = Attributes().withStringFromValueFunction (percentText).withValueFromStringFunction (percentValue);
     const auto frequency = Attributes().withStringFromValueFunction (frequencyText).withValueFromStringFunction (frequencyValue);
     const auto tilt = Attributes().withStringFromValueFunction (tiltText).withValueFromStringFunction (tiltValue);
-    const auto decibels = Attributes().withStringFromValueFunction (decibelText);
+    const auto decibels = Attributes().withStringFromValueFunction (decibelText).withValueFromStringFunction (decibelValue);
     const juce::StringArray offOn { "Off", "On" };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

@@ -72,6 +72,7 @@ TEST (ParameterText, TypedTextBecomesValues)
         { paramId::tilt, "high -20", 0.2f },    { paramId::tilt, "-15", -0.15f },
         { paramId::tilt, "flat", 0.0f },        { paramId::tilt, "HIGHS 30 %", 0.3f },
         { paramId::out, "-6.5 dB", -6.5f },     { paramId::wideMode, "Haas", 4.0f },
+        { paramId::out, "0e919900000000", 0.0f }, // a long exponent read without overflow
     };
 
     for (const auto& c : cases)
