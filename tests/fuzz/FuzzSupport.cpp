@@ -5,9 +5,12 @@
 
 QuillowProcessor& fuzzedProcessor()
 {
-    static const juce::ScopedJuceInitialiser_GUI framework;
-    static QuillowProcessor processor;
-    return processor;
+    // Never destroyed: shutting the framework down from a static destructor
+    // runs after the framework's own statics are gone.
+    static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto* processor = new QuillowProcessor();
+    juce::ignoreUnused (framework);
+    return *processor;
 }
 
 void require (bool holds, const char* what)
