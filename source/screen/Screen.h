@@ -2,6 +2,7 @@
 
 #include "gl/Mibbet3D.h"
 #include "pixel/Canvas.h"
+#include "screen/ControlId.h"
 #include "screen/Crt.h"
 #include "screen/Mascot.h"
 #include "screen/ScopePlot.h"
@@ -259,8 +260,8 @@ public:
     std::uint64_t scopeNext = 0;
     bool scopeWatched = false;
 
-    int hoverId = 0;
-    int dragId = 0;
+    int hoverId = controlId::none;
+    int dragId = controlId::none;
     double lastPointerActivity = -9;
 
     std::optional<Reaction> reaction;
@@ -340,7 +341,7 @@ private:
     void updateHover (const juce::MouseEvent& e);
     const Hit* findHit (int id) const;
     float trackXOfValue (int id) const;
-    bool highlighted (int id) const { return id != 0 && (id == hoverId || id == dragId); }
+    bool highlighted (int id) const { return id != controlId::none && (id == hoverId || id == dragId); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)
 };

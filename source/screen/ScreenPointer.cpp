@@ -19,6 +19,7 @@ const ReactionEntry kReactions[] = {
 };
 
 constexpr double kMessageSeconds = 1.8;
+constexpr int kPaletteRow = 0; // the settings page's COLORS row
 constexpr int kClickSlop = 2;       // component pixels a click on the scene may move
 
 bool isPopupClick (const juce::MouseEvent& e)
@@ -36,7 +37,7 @@ bool actsOncePerMultiClick (int id)
 {
     using namespace controlId;
     if (id == settings || id == help || id == save || id == monoSafe || id == version
-        || (id >= mode (0) && id <= mode (4)))
+        || (id >= mode ((int) WideMode::doubler) && id <= mode ((int) WideMode::haas)))
         return true;
 
     for (const auto first : { firstRow, firstRowLeft, firstRowRight })
@@ -224,13 +225,13 @@ void Screen::click (int id)
         if (const auto page = update->available().second; isMakerPage (page))
             openPage (juce::URL (page));
     }
-    else if (id >= controlId::mode (0) && id <= controlId::mode (4))
+    else if (id >= controlId::mode ((int) WideMode::doubler) && id <= controlId::mode ((int) WideMode::haas))
     {
         chooseMode (id - controlId::firstMode);
     }
     else if (id >= controlId::swatch (0) && id < controlId::swatch ((int) kPal.size()))
     {
-        setValue (0, kPal[(size_t) (id - controlId::firstSwatch)].name);
+        setValue (kPaletteRow, kPal[(size_t) (id - controlId::firstSwatch)].name);
     }
     else if (id >= controlId::firstRow && id < controlId::firstRow + numRows)
     {
