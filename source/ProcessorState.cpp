@@ -93,7 +93,7 @@ void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
     // sequences, and a saved state is always well-formed UTF-8.
     const auto text = xmlTextOf (data, sizeInBytes);
     if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size())
-        || xmlNestsDeeperThan (text, kMaxStateNesting) || xmlHasLateDeclaration (text))
+        || xmlNestsDeeperThan (text, kMaxStateNesting) || xmlHasUnsafeDeclaration (text))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

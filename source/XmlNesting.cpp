@@ -1,5 +1,7 @@
 #include "XmlNesting.h"
 
+#include <algorithm>
+
 namespace
 {
 // Position just after `terminator`, searched from `from`; the end when missing.
@@ -78,10 +80,17 @@ bool xmlNestsDeeperThan (std::string_view text, int limit) noexcept
     return false;
 }
 
-bool xmlHasLateDeclaration (std::string_view text) noexcept
+bool xmlHasUnsafeDeclaration (std::string_view text) noexcept
 {
     const auto first = text.find ("<?");
     if (first == std::string_view::npos)
         return false;
-    return first != text.find_first_not_of (" \t\r\n") || text.find ("<?", first + 2) != std::string_view::npos;
+    if (first != text.find_first_not_of (" \t\r\n") || text.find ("<?", first + 2) != std::string_view::npos)
+        return true;
+
+    const auto end = text.find ("?>", first);
+    if (end == std::string_view::npos)
+        return true;
+    const auto declaration = text.substr (first, end - first);
+    return std::any_of (declaration.begin(), declaration.end(), [] (char c) { return (unsigned char) c >= 0x80; });
 }

@@ -9,7 +9,8 @@
 // skipped; text that is not well-formed is measured as far as it goes.
 bool xmlNestsDeeperThan (std::string_view text, int limit) noexcept;
 
-// True when "<?" appears anywhere but at the start of the text. The
-// framework's XML reader can loop for ever on a declaration inside a tag, and
-// no saved state or preset has one anywhere else.
-bool xmlHasLateDeclaration (std::string_view text) noexcept;
+// True when the text has an XML declaration that the framework's reader does
+// not take safely: one anywhere but at the start (it can loop for ever on one
+// inside a tag), one without an end, or one with other than ASCII characters
+// (it reads past the end of the text). Saved states and presets have none such.
+bool xmlHasUnsafeDeclaration (std::string_view text) noexcept;

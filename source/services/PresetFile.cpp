@@ -23,7 +23,7 @@ bool wellFormedEnough (const juce::String& text)
 {
     // The parser accepts a document cut short inside its first tag; no whole document ends so.
     if (! text.trimEnd().endsWithChar ('>') || text.containsIgnoreCase ("<!DOCTYPE")
-        || xmlHasLateDeclaration (text.toStdString()))
+        || xmlHasUnsafeDeclaration (text.toStdString()))
         return false;
 
     int elements = 0;

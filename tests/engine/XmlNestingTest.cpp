@@ -27,3 +27,24 @@ TEST (XmlNesting, CountsOnlyElementsThatStayOpen)
         EXPECT_FALSE (xmlNestsDeeperThan (c.xml, c.deepest)) << c.xml;
     }
 }
+
+TEST (XmlNesting, RefusesDeclarationsTheReaderCannotTake)
+{
+    const struct
+    {
+        const char* xml;
+        bool unsafe;
+    } cases[] = {
+        { R"(<?xml version="1.0" encoding="UTF-8"?><Quillow/>)", false },
+        { "\n  <?xml version=\"1.0\"?><Quillow/>", false },
+        { "<Quillow a=\"&lt;?\"/>", false },
+        { "<Quillow/>", false },
+        { R"(<Quillow><PARAM id="wide" value="1<?xml version="1.0"?>"/></Quillow>)", true },
+        { R"(<?xml version="1.0"?><Quillow/><?xml version="1.0"?>)", true },
+        { "<?xml version=\"1.0\" encoding=\"\xe8\xe8\"?><Quillow/>", true },
+        { "<?xml version=\"1.0\"", true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (xmlHasUnsafeDeclaration (c.xml), c.unsafe) << c.xml;
+}
