@@ -94,3 +94,18 @@ bool xmlHasUnsafeDeclaration (std::string_view text) noexcept
     const auto declaration = text.substr (first, end - first);
     return std::any_of (declaration.begin(), declaration.end(), [] (char c) { return (unsigned char) c >= 0x80; });
 }
+
+bool isCompleteUtf8 (std::string_view text) noexcept
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto lead = (unsigned char) text[i];
+        const int following = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : -1;
+        if (following < 0 || (size_t) following >= text.size() - i)
+            return false;
+        for (int k = 0; k < following; ++k)
+            if (((unsigned char) text[++i] & 0xc0) != 0x80)
+                return false;
+    }
+    return true;
+}

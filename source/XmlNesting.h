@@ -14,3 +14,8 @@ bool xmlNestsDeeperThan (std::string_view text, int limit) noexcept;
 // inside a tag), one without an end, or one with other than ASCII characters
 // (it reads past the end of the text). Saved states and presets have none such.
 bool xmlHasUnsafeDeclaration (std::string_view text) noexcept;
+
+// True when every multi-byte sequence of the text is complete. The
+// framework's own check lets some broken ones through, and its reader then
+// runs past the end of the text.
+bool isCompleteUtf8 (std::string_view text) noexcept;

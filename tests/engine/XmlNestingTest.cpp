@@ -48,3 +48,10 @@ TEST (XmlNesting, RefusesDeclarationsTheReaderCannotTake)
     for (const auto& c : cases)
         EXPECT_EQ (xmlHasUnsafeDeclaration (c.xml), c.unsafe) << c.xml;
 }
+
+TEST (XmlNesting, FindsBrokenUtf8Sequences)
+{
+    EXPECT_TRUE (isCompleteUtf8 ("plain <a/> \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"));
+    for (const char* broken : { "w\xca" "de", "\xee\xee\xee\xee\" >", "end\xe2\x82", "\xff", "\x80" })
+        EXPECT_FALSE (isCompleteUtf8 (broken)) << broken;
+}
