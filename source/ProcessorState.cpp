@@ -55,6 +55,26 @@ bool isFiniteNumber (const juce::var& value)
     const auto [end, error] = std::from_chars (text.data(), text.data() + text.size(), number);
     return ! text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite (number);
 }
+
+// A damaged block can repeat an attribute. The framework reads the first and
+// writes the last, so a save would not keep what is in effect: keep the first.
+void dropRepeatedAttributes (juce::XmlElement& element)
+{
+    juce::NamedValueSet firsts;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (const juce::Identifier name { element.getAttributeName (i) }; ! firsts.contains (name))
+            firsts.set (name, element.getAttributeValue (i));
+
+    if (firsts.size() < element.getNumAttributes())
+    {
+        element.removeAllAttributes();
+        for (const auto& attribute : firsts)
+            element.setAttribute (attribute.name, attribute.value.toString());
+    }
+
+    for (auto* child : element.getChildIterator())
+        dropRepeatedAttributes (*child);
+}
 } // namespace
 
 void QuillowProcessor::snapshotUi()
@@ -100,6 +120,7 @@ void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
+    dropRepeatedAttributes (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
 
     if (auto ui = tree.getChildWithName (uiType); ui.isValid())

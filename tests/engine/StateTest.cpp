@@ -184,6 +184,26 @@ TEST (State, MissingNonFiniteOrNonNumericValuesBecomeDefaults)
     }
 }
 
+TEST (State, RepeatedAttributesSaveWhatIsInEffect)
+{
+    QuillowProcessor processor;
+    restore (processor, rawBlockOf ("<Quillow><PARAM id=\"wide\" value=\"loud\" value=\"0.9\"/>"
+                                    "<PARAM id=\"mix\" value=\"0.3\" value=\"0.7\"/>"
+                                    "<PARAM id=\"tilt\" id=\"out\" value=\"0.4\"/>"
+                                    "<UI preset=\"A\" preset=\"B\"/></Quillow>"));
+    EXPECT_FLOAT_EQ (getParam (processor, paramId::wide), 0.5f) << "the first value is broken, so default";
+    EXPECT_FLOAT_EQ (getParam (processor, paramId::mix), 0.3f);
+    EXPECT_FLOAT_EQ (getParam (processor, paramId::tilt), 0.4f);
+    EXPECT_FLOAT_EQ (getParam (processor, paramId::out), 0.0f);
+    EXPECT_EQ (processor.uiTree["preset"].toString(), "A");
+
+    QuillowProcessor reloaded;
+    restore (reloaded, save (processor));
+    for (const char* id : paramId::all)
+        EXPECT_EQ (getParam (reloaded, id), getParam (processor, id)) << id;
+    EXPECT_EQ (reloaded.uiTree["preset"].toString(), "A");
+}
+
 TEST (State, StateWithoutUiLeavesUiAlone)
 {
     QuillowProcessor processor;
