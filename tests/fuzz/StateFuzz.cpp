@@ -1,8 +1,11 @@
 // Restores the plug-in state from arbitrary bytes, as a host does from a
 // damaged or foreign project, and checks that what is restored can be saved
-// and restored again to the same parameters.
+// and restored again to the same parameters. A saved value passes through the
+// range's normalisation once more on the way back, so the skewed ranges may
+// move by a rounding step; anything larger is a change.
 #include "FuzzSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +13,21 @@
 
 namespace
 {
-std::vector<float> plainValues (QuillowProcessor& processor)
+std::vector<float> normalisedValues (QuillowProcessor& processor)
 {
     std::vector<float> values;
 
     for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            values.push_back (ranged->convertFrom0to1 (ranged->getValue()));
+        values.push_back (parameter->getValue());
 
     return values;
+}
+
+bool sameParameters (const std::vector<float>& a, const std::vector<float>& b)
+{
+    constexpr float roundingStep = 1.0e-6f;
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                       [] (float x, float y) { return std::abs (x - y) <= roundingStep; });
 }
 } // namespace
 
@@ -30,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& processor = fuzzedProcessor();
     processor.setStateInformation (data, (int) size);
 
-    const auto restored = plainValues (processor);
+    const auto restored = normalisedValues (processor);
     for (const auto value : restored)
         require (std::isfinite (value), "restored parameters are finite");
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
-    require (plainValues (processor) == restored, "a saved state restores the same parameters");
+    require (sameParameters (normalisedValues (processor), restored), "a saved state restores the same parameters");
 
     return 0;
 }
