@@ -65,9 +65,12 @@ case "${1:-}" in
         checked_setup
         build quillow_tests
         # Reports stop the run; leaks are reported at exit, less the framework's own.
+        # Mesa unloads its DRI driver before the leak scan, so the blocks the
+        # driver still holds would count as leaks: keep it loaded to the end.
+        dri_driver="$(find /usr/lib -name swrast_dri.so -print -quit 2>/dev/null || true)"
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-            LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/leaks.supp" \
-            xvfb-run -a -s "-screen 0 1920x1200x24" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
+            LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/leaks.supp" xvfb-run -a -s "-screen 0 1920x1200x24" \
+            env LD_PRELOAD="$dri_driver" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
         ;;
     fuzz)
         # ./build.sh fuzz [runs per target] [seconds per target at most]
