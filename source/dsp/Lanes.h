@@ -16,6 +16,7 @@ namespace qd::lanes
 {
 using F4 = float __attribute__ ((vector_size (16)));
 using I4 = int32_t __attribute__ ((vector_size (16)));
+using F2 = float __attribute__ ((vector_size (8)));
 
 inline F4 load (const float* p) noexcept
 {
@@ -24,7 +25,24 @@ inline F4 load (const float* p) noexcept
     return v;
 }
 
+inline F2 loadPair (const float* p) noexcept
+{
+    F2 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
 inline void store (float* p, F4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+
+// True when any lane of the mask is set.
+inline bool anyLane (I4 mask) noexcept
+{
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps (std::bit_cast<F4> (mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
 
 // Lane-wise |x| < 1e-20f -> 0, compared on the bits like the scalar flush.
 inline F4 flush (F4 x) noexcept

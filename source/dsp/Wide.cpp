@@ -15,7 +15,8 @@
 // (crossfade, ramps, glide) per sample, then the active mode over each run of
 // samples with one mode and fixed on/off states (normally the whole chunk:
 // one small function per mode), then one loop for the recursive tail (tilt,
-// energy averages, safe gain, low cut) whose independent filters overlap.
+// energy averages, safe gain, low cut) whose independent filters overlap,
+// and last a plain pass back to left and right.
 // What is constant over a chunk is hoisted: a delay that stands still reads
 // with one set of cubic weights in plain runs, settled controls are filled
 // once. All transcendental work is in prepare(), set() and the 16-sample
@@ -23,7 +24,8 @@
 // filters that step together run side by side in float vectors (Lanes.h):
 // the phaser's twelve sections (two chains, the second half of each three
 // samples behind the first), the four chorus taps, the spread's mid and side
-// chains, the six energy averages. The delay arithmetic of the chorus and
+// chains, the six energy averages, the low cut's two sections (one sample
+// apart, like the phaser's halves). The delay arithmetic of the chorus and
 // doubler taps runs four samples at a time ahead of their scalar reads.
 // Every state is still updated in sample order with the same operations in
 // the same order, so the results are bit-identical to the plain form
@@ -124,6 +126,8 @@ QD_INLINE void randomLfoAdvance (Wide::RandomLfo& l, float inc) noexcept
 
 using lanes::F4;
 using lanes::I4;
+using lanes::F2;
+using lanes::loadPair;
 
 QD_INLINE F4 splat (float x) noexcept { return F4 { x, x, x, x }; }
 
@@ -1213,36 +1217,76 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
 
 namespace
 {
-// One low-cut section in locals (coefficients and states apart, so the
-// compiler keeps each in a register of its own).
-struct HighPassSection
+// The low cut's two sections side by side, one sample apart: lane 0 runs the
+// first section on sample i while lane 1 runs the second on sample i - 1,
+// fed with what lane 0 gave one step before, so each step is one vector
+// pass. Lanes 2 and 3 idle with zero coefficients on states of +-1, which
+// never count as small.
+struct LowCutPair
 {
-    float a1, a2, a3, m1, ic1, ic2;
+    using F4 = lanes::F4;
+    using I4 = lanes::I4;
+    F4 a1, a2, a3, m1, ic1, ic2;
 
-    explicit HighPassSection (const Wide::Svf& s) noexcept
-        : a1 (s.a1), a2 (s.a2), a3 (s.a3), m1 (s.m1), ic1 (s.ic1eq), ic2 (s.ic2eq) {}
-
-    void storeStates (Wide::Svf& s) const noexcept
+    LowCutPair (const Wide::Svf& first, const Wide::Svf& second) noexcept
+        : a1 { first.a1, second.a1, 0.0f, 0.0f }, a2 { first.a2, second.a2, 0.0f, 0.0f },
+          a3 { first.a3, second.a3, 0.0f, 0.0f }, m1 { first.m1, second.m1, 0.0f, 0.0f },
+          ic1 { first.ic1eq, second.ic1eq, 1.0f, 1.0f }, ic2 { first.ic2eq, second.ic2eq, 1.0f, 1.0f }
     {
-        s.ic1eq = ic1;
-        s.ic2eq = ic2;
     }
 
-    QD_INLINE float operator() (float x) noexcept
+    void storeStates (Wide::Svf& first, Wide::Svf& second) const noexcept
     {
-        const float t = x - ic2;
-        const float bp = a1 * ic1 + a2 * t;
-        const float lp = ic2 + a2 * ic1 + a3 * t;
-        ic1 = flush (2.0f * bp - ic1);
-        ic2 = flush (2.0f * lp - ic2);
+        first.ic1eq = ic1[0];
+        first.ic2eq = ic2[0];
+        second.ic1eq = ic1[1];
+        second.ic2eq = ic2[1];
+    }
+
+    // One step of both sections; the flush runs only when a new state is
+    // small (never on a moving signal), off the states' recursions.
+    QD_INLINE F4 operator() (F4 x) noexcept
+    {
+        const F4 t = x - ic2;
+        const F4 bp = a1 * ic1 + a2 * t;
+        const F4 lp = ic2 + a2 * ic1 + a3 * t;
+        F4 next1 = 2.0f * bp - ic1;
+        F4 next2 = 2.0f * lp - ic2;
+        if (QD_UNLIKELY (anySmall (next1, next2)))
+        {
+            next1 = lanes::flush (next1);
+            next2 = lanes::flush (next2);
+        }
+        ic1 = next1;
+        ic2 = next2;
         return x + m1 * bp - lp;
+    }
+
+    // A step in which the lanes set in keep leave their states as they were.
+    QD_INLINE F4 keeping (F4 x, I4 keep) noexcept
+    {
+        const F4 old1 = ic1, old2 = ic2;
+        const F4 y = (*this) (x);
+        ic1 = keep ? old1 : ic1;
+        ic2 = keep ? old2 : ic2;
+        return y;
+    }
+
+    // Whether flush() would change lane 0 or 1 of a or b. As floats, |x| < 1e-20f
+    // exactly where the bits are below 0x1e3ce508, and a NaN is small in neither.
+    static QD_INLINE bool anySmall (F4 a, F4 b) noexcept
+    {
+        const F4 pairs = __builtin_shufflevector (a, b, 0, 1, 4, 5);
+        return lanes::anyLane (absLanes (pairs) < F4 { 1e-20f, 1e-20f, 1e-20f, 1e-20f });
     }
 };
 } // namespace
 
 // The recursive filters of the tail share one loop so that their latencies
 // overlap; every state stays in a local while it runs. Side and mid, and the
-// six energy products and averages, run side by side in vectors.
+// six energy products and averages, run side by side in vectors. With the low
+// cut on, a sample's output is written one step later, when the second
+// section has taken it.
 template <bool Tilt, bool AddMid>
 void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
 {
@@ -1256,11 +1300,28 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
     // attack or release choice holds until the next solve.
     const auto coefficientFor = [this] (float g, float t) { return g > t ? safeAttack : safeRelease; };
     float gainCoef = coefficientFor (gain, target);
-    HighPassSection cut0 (lowCut[0]), cut1 (lowCut[1]);
+    LowCutPair cut (lowCut[0], lowCut[1]);
 
-    const auto sample = [&] (int i, bool solveHere)
+    // Side and mid per sample, and the low cut's output where it runs; the
+    // return to left and right is a plain pass after the loop.
+    alignas (16) float sides[kChunk], mids[kChunk], cuts[kChunk];
+
+    // The sample waiting for the second section, with the first one's output.
+    bool pending = false;
+    int pendingAt = 0;
+    float pendingFirst = 0.0f;
+    const auto endPending = [&]
     {
-        F4 sa; // s, a
+        if (pending)
+        {
+            cuts[pendingAt] = cut.keeping (F4 { 0.0f, pendingFirst, 0.0f, 0.0f }, I4 { -1, 0, 0, 0 })[1];
+            pending = false;
+        }
+    };
+
+    const auto sample = [&] (int i, bool solveHere, auto cutOn)
+    {
+        F4 q; // v, u, s, a
         if constexpr (Tilt)
         {
             const float lows = c.lows[i], highs = c.highs[i];
@@ -1273,16 +1334,14 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
                 const float lpa = onePole (tM, xa, tk);
                 a = c.aGain[i] * ((xa - lpa) * highs + lpa * lows);
             }
-            sa = F4 { c.M[i] * ((xs - lps) * highs + lps * lows), a, 0.0f, 0.0f };
+            q = __builtin_shufflevector (loadPair (c.vu[i]), F2 { c.M[i] * ((xs - lps) * highs + lps * lows), a }, 0, 1, 2, 3);
         }
         else
         {
-            sa = F4 { c.sa[i][0], c.sa[i][1], 0.0f, 0.0f };
+            q = __builtin_shufflevector (loadPair (c.vu[i]), loadPair (c.sa[i]), 0, 1, 2, 3);
         }
-        const F4 vu = { c.vu[i][0], c.vu[i][1], 0.0f, 0.0f };
 
         // v v, u u, s s, a a and v s, u a (lanes 2 and 3 repeat them)
-        const F4 q = __builtin_shufflevector (vu, sa, 0, 1, 4, 5);
         const F4 x0 = q * q;
         const F4 x1 = q * __builtin_shufflevector (q, q, 2, 3, 0, 1);
         squares = flush (x0 + (squares - x0) * ec);
@@ -1297,47 +1356,107 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
         if (gain != target)
             gain = target + (gain - target) * gainCoef;
 
-        const F4 sideMid = vu + sa * gain;
-        float side = sideMid[0];
-        const float mid = sideMid[1];
-        const float C = c.C[i];
-        if (C > 0.0f)
+        const F4 sideMid = q + __builtin_shufflevector (q, q, 2, 3, 2, 3) * gain;
+        const float side = sideMid[0];
+        sides[i] = side;
+        mids[i] = sideMid[1];
+        if constexpr (decltype (cutOn)::value)
         {
-            const float lc = cut1 (cut0 (side));
-            side += (lc - side) * C;
+            if (pending)
+            {
+                const F4 y = cut (F4 { side, pendingFirst, 0.0f, 0.0f });
+                cuts[pendingAt] = y[1];
+                pendingFirst = y[0];
+            }
+            else
+            {
+                pendingFirst = cut.keeping (F4 { side, 0.0f, 0.0f, 0.0f }, I4 { 0, -1, 0, 0 })[0];
+                pending = true;
+            }
+            pendingAt = i;
         }
-        side *= 1.0f - c.mono[i]; // exactly 1 while full mono is off
-        outL[i] = mid + side;
-        outR[i] = mid - side;
     };
 
+    // Samples from..to-1, the safe gain solved every 16 samples.
+    const auto run = [&] (int from, int to, auto cutOn)
+    {
+        while (from < to)
+        {
+            const int solveAt = from + std::max (safeCounter, 1) - 1;
+            if (solveAt < to)
+            {
+                for (; from < solveAt; ++from)
+                    sample (from, false, cutOn);
+                sample (from++, true, cutOn);
+                safeCounter = 16;
+            }
+            else
+            {
+                safeCounter -= to - from;
+                for (; from < to; ++from)
+                    sample (from, false, cutOn);
+            }
+        }
+    };
+
+    // Runs end where the low cut's glide steps or where its fade starts or ends.
     int glide = 0;
     int i = 0;
     while (i < n)
     {
         if (glide < c.numGlides && c.glideAt[glide] == i)
         {
-            cut0.storeStates (lowCut[0]);
-            cut1.storeStates (lowCut[1]);
+            endPending();
+            cut.storeStates (lowCut[0], lowCut[1]);
             setLowCutCoefficients (c.glideTo[glide++]);
-            cut0 = HighPassSection (lowCut[0]);
-            cut1 = HighPassSection (lowCut[1]);
+            cut = LowCutPair (lowCut[0], lowCut[1]);
         }
-        const int stop = glide < c.numGlides ? c.glideAt[glide] : n;
-        const int solveAt = i + std::max (safeCounter, 1) - 1;
-        if (solveAt < stop)
+        int stop = glide < c.numGlides ? c.glideAt[glide] : n;
+        const bool cutOn = c.C[i] > 0.0f;
+        if (! c.steady)
+            for (int j = i + 1; j < stop; ++j)
+                if ((c.C[j] > 0.0f) != cutOn)
+                {
+                    stop = j;
+                    break;
+                }
+        if (cutOn)
         {
-            for (; i < solveAt; ++i)
-                sample (i, false);
-            sample (i++, true);
-            safeCounter = 16;
+            run (i, stop, std::true_type {});
+            endPending();
         }
         else
         {
-            safeCounter -= stop - i;
-            for (; i < stop; ++i)
-                sample (i, false);
+            run (i, stop, std::false_type {});
         }
+        i = stop;
+    }
+
+    // The low cut faded in by C, full mono, left and right: four samples at a
+    // time while the controls stand still.
+    int j = 0;
+    if (c.steady)
+    {
+        const float C = c.C[0], keep = 1.0f - c.mono[0];
+        for (; j + 4 <= n; j += 4)
+        {
+            F4 side = load (sides + j);
+            if (C > 0.0f)
+                side = side + (load (cuts + j) - side) * C;
+            side *= keep;
+            const F4 mid = load (mids + j);
+            store (outL + j, mid + side);
+            store (outR + j, mid - side);
+        }
+    }
+    for (; j < n; ++j)
+    {
+        float side = sides[j];
+        if (c.C[j] > 0.0f)
+            side += (cuts[j] - side) * c.C[j];
+        side *= 1.0f - c.mono[j];
+        outL[j] = mids[j] + side;
+        outR[j] = mids[j] - side;
     }
     tiltS = tS;
     tiltM = tM;
@@ -1345,8 +1464,7 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
     store (energy + 4, cross);
     safeGain = gain;
     safeTarget = target;
-    cut0.storeStates (lowCut[0]);
-    cut1.storeStates (lowCut[1]);
+    cut.storeStates (lowCut[0], lowCut[1]);
 }
 
 } // namespace qd
