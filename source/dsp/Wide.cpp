@@ -24,8 +24,9 @@
 // filters that step together run side by side in float vectors (Lanes.h):
 // the phaser's twelve sections (two chains, the second half of each three
 // samples behind the first), the four chorus taps, the spread's mid and side
-// chains, the six energy averages, the low cut's two sections (one sample
-// apart, like the phaser's halves). The delay arithmetic of the chorus and
+// chains (with MONO SAFE on, the mid chain's four sections, each one sample
+// behind the one before), the six energy averages, the low cut's two sections
+// (one sample apart). The delay arithmetic of the chorus and
 // doubler taps runs four samples at a time ahead of their scalar reads.
 // Every state is still updated in sample order with the same operations in
 // the same order, so the results are bit-identical to the plain form
@@ -106,22 +107,19 @@ QD_INLINE float onePole (float& y, float x, float c) noexcept
     return y;
 }
 
-// The random LFO's phase advances sample by sample; its smoothstep between
-// the two latest random values is worked out later, four samples at a time.
-QD_INLINE void randomLfoAdvance (Wide::RandomLfo& l, float inc) noexcept
+// The random LFO's phase advances sample by sample; when it passes 1 the
+// LFO moves on to a new random value. The smoothstep between the two latest
+// values is worked out later, four samples at a time.
+QD_INLINE void randomLfoWrap (Wide::RandomLfo& l) noexcept
 {
-    l.phase += inc;
-    if (l.phase >= 1.0f)
-    {
-        l.phase -= std::floor (l.phase);
-        l.prev = l.next;
-        uint32_t x = l.seed;
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        l.seed = x;
-        l.next = (float) (int32_t) x * 4.656613e-10f;
-    }
+    l.phase -= std::floor (l.phase);
+    l.prev = l.next;
+    uint32_t x = l.seed;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    l.seed = x;
+    l.next = (float) (int32_t) x * 4.656613e-10f;
 }
 
 using lanes::F4;
@@ -765,13 +763,25 @@ void Wide::doubler (Chunk& c, int begin, int end) noexcept
     {
         // Phases and the random values they run between, then the delays.
         alignas (16) float phase[kChunk + 4] = {}, prev[kChunk + 4] = {}, next[kChunk + 4] = {}, delay[kChunk + 4];
+        // The random values change a few times a minute: filled in runs.
+        int filled = 0;
+        const auto fillValues = [&] (int to)
+        {
+            std::fill (prev + filled, prev + to, lfo.prev);
+            std::fill (next + filled, next + to, lfo.next);
+            filled = to;
+        };
         for (int i = 0; i < n; ++i)
         {
-            randomLfoAdvance (lfo, inc);
+            lfo.phase += inc;
+            if (QD_UNLIKELY (lfo.phase >= 1.0f))
+            {
+                fillValues (i);
+                randomLfoWrap (lfo);
+            }
             phase[i] = lfo.phase;
-            prev[i] = lfo.prev;
-            next[i] = lfo.next;
         }
+        fillValues (n);
         for (int i = 0; i < n; i += 4)
         {
             const F4 p = lanes::load (phase + i), a = lanes::load (prev + i), b = lanes::load (next + i);
@@ -1070,21 +1080,69 @@ void Wide::readGlidingDelay (const Chunk& c, int begin, int end, float& delay, b
     }
 }
 
+// The mid chain alone as one vector step per sample: lane k runs section
+// k + 1 on sample j - k, fed with what lane k - 1 gave one step before (like
+// the phaser's halves). The run takes three steps more than it has samples;
+// in the first and last three, the lanes without a sample keep their states.
+void Wide::spreadMidOnly (Chunk& c, int begin, int end, const float* xA) noexcept
+{
+    using namespace lanes;
+    constexpr int kSkew = 3;
+    const int n = end - begin;
+    const auto lanesOf = [this] (float AllPass2::* field)
+    {
+        return F4 { spreadMid[0].*field, spreadMid[1].*field, spreadMid[2].*field, spreadMid[3].*field };
+    };
+    const F4 coef = lanesOf (&AllPass2::c);
+    F4 x1 = lanesOf (&AllPass2::x1), x2 = lanesOf (&AllPass2::x2);
+    F4 y1 = lanesOf (&AllPass2::y1), y2 = lanesOf (&AllPass2::y2);
+
+    const auto step = [&] (int j, auto masked)
+    {
+        const float in = j < n ? xA[begin + j] : 0.0f;
+        const F4 x = __builtin_shufflevector (y1, F4 { in, in, in, in }, 4, 0, 1, 2);
+        const F4 y = lanes::flush (coef * y2 + x2 - coef * x);
+        if constexpr (decltype (masked)::value)
+        {
+            const I4 lane = { 0, 1, 2, 3 };
+            const I4 keep = (lane > j) | (lane <= j - n);
+            x2 = keep ? x2 : x1;
+            x1 = keep ? x1 : x;
+            y2 = keep ? y2 : y1;
+            y1 = keep ? y1 : y;
+        }
+        else
+        {
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+        if (j >= kSkew)
+        {
+            const int i = begin + j - kSkew;
+            c.sIn[i] = std::min (2.0f * c.B[i], 1.0f) * y1[3];
+        }
+    };
+    int j = 0;
+    for (; j < std::min (kSkew, n); ++j)
+        step (j, std::true_type {});
+    for (; j < n; ++j)
+        step (j, std::false_type {});
+    for (; j < n + kSkew; ++j)
+        step (j, std::true_type {});
+
+    for (int k = 0; k < 4; ++k)
+        spreadMid[k] = { spreadMid[k].c, x1[k], x2[k], y1[k], y2[k] };
+}
+
 void Wide::spread (Chunk& c, int begin, int end, bool addMid) noexcept
 {
     alignas (16) float xA[kChunk], xB[kChunk];
     readGlidingDelay (c, begin, end, spreadDelay, false, xA, addMid ? xB : nullptr);
     if (! addMid)
     {
-        AllPass2 mid[4] = { spreadMid[0], spreadMid[1], spreadMid[2], spreadMid[3] };
-        for (int i = begin; i < end; ++i)
-        {
-            float x = xA[i];
-            for (auto& ap : mid)
-                x = allPass2 (ap, x);
-            c.sIn[i] = std::min (2.0f * c.B[i], 1.0f) * x;
-        }
-        std::copy (std::begin (mid), std::end (mid), spreadMid);
+        spreadMidOnly (c, begin, end, xA);
         return;
     }
 
