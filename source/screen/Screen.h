@@ -51,7 +51,7 @@ public:
     // A clickable region of the last drawn frame, in logical pixels.
     struct Hit
     {
-        int id = 0;
+        int id = controlId::none;
         float x = 0, y = 0, w = 0, h = 0;
     };
 

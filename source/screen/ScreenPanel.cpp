@@ -76,7 +76,7 @@ void Screen::pan (float x, float y, float w, float h, char style, int id)
     const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
     outline (canvas, x, y, w, h, t, highlighted (id) ? kWhite : P.colour[slots.border]);
 
-    if (id != 0)
+    if (id != controlId::none)
         hits.push_back ({ id, x, y, w, h });
 }
 
