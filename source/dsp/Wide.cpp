@@ -24,9 +24,8 @@
 // filters that step together run side by side in float vectors (Lanes.h):
 // the phaser's twelve sections (two chains, the second half of each three
 // samples behind the first), the four chorus taps, the spread's mid and side
-// chains (with MONO SAFE on, the mid chain's four sections, each one sample
-// behind the one before), the six energy averages, the low cut's two sections
-// (one sample apart). The delay arithmetic of the chorus and
+// chains, the six energy averages, the low cut's two sections (one sample
+// apart). The delay arithmetic of the chorus and
 // doubler taps runs four samples at a time ahead of their scalar reads.
 // Every state is still updated in sample order with the same operations in
 // the same order, so the results are bit-identical to the plain form
@@ -1080,69 +1079,21 @@ void Wide::readGlidingDelay (const Chunk& c, int begin, int end, float& delay, b
     }
 }
 
-// The mid chain alone as one vector step per sample: lane k runs section
-// k + 1 on sample j - k, fed with what lane k - 1 gave one step before (like
-// the phaser's halves). The run takes three steps more than it has samples;
-// in the first and last three, the lanes without a sample keep their states.
-void Wide::spreadMidOnly (Chunk& c, int begin, int end, const float* xA) noexcept
-{
-    using namespace lanes;
-    constexpr int kSkew = 3;
-    const int n = end - begin;
-    const auto lanesOf = [this] (float AllPass2::* field)
-    {
-        return F4 { spreadMid[0].*field, spreadMid[1].*field, spreadMid[2].*field, spreadMid[3].*field };
-    };
-    const F4 coef = lanesOf (&AllPass2::c);
-    F4 x1 = lanesOf (&AllPass2::x1), x2 = lanesOf (&AllPass2::x2);
-    F4 y1 = lanesOf (&AllPass2::y1), y2 = lanesOf (&AllPass2::y2);
-
-    const auto step = [&] (int j, auto masked)
-    {
-        const float in = j < n ? xA[begin + j] : 0.0f;
-        const F4 x = __builtin_shufflevector (y1, F4 { in, in, in, in }, 4, 0, 1, 2);
-        const F4 y = lanes::flush (coef * y2 + x2 - coef * x);
-        if constexpr (decltype (masked)::value)
-        {
-            const I4 lane = { 0, 1, 2, 3 };
-            const I4 keep = (lane > j) | (lane <= j - n);
-            x2 = keep ? x2 : x1;
-            x1 = keep ? x1 : x;
-            y2 = keep ? y2 : y1;
-            y1 = keep ? y1 : y;
-        }
-        else
-        {
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-        }
-        if (j >= kSkew)
-        {
-            const int i = begin + j - kSkew;
-            c.sIn[i] = std::min (2.0f * c.B[i], 1.0f) * y1[3];
-        }
-    };
-    int j = 0;
-    for (; j < std::min (kSkew, n); ++j)
-        step (j, std::true_type {});
-    for (; j < n; ++j)
-        step (j, std::false_type {});
-    for (; j < n + kSkew; ++j)
-        step (j, std::true_type {});
-
-    for (int k = 0; k < 4; ++k)
-        spreadMid[k] = { spreadMid[k].c, x1[k], x2[k], y1[k], y2[k] };
-}
-
 void Wide::spread (Chunk& c, int begin, int end, bool addMid) noexcept
 {
     alignas (16) float xA[kChunk], xB[kChunk];
     readGlidingDelay (c, begin, end, spreadDelay, false, xA, addMid ? xB : nullptr);
     if (! addMid)
     {
-        spreadMidOnly (c, begin, end, xA);
+        AllPass2 mid[4] = { spreadMid[0], spreadMid[1], spreadMid[2], spreadMid[3] };
+        for (int i = begin; i < end; ++i)
+        {
+            float x = xA[i];
+            for (auto& ap : mid)
+                x = allPass2 (ap, x);
+            c.sIn[i] = std::min (2.0f * c.B[i], 1.0f) * x;
+        }
+        std::copy (std::begin (mid), std::end (mid), spreadMid);
         return;
     }
 

@@ -223,7 +223,6 @@ private:
     void chorus (Chunk&, int begin, int end) noexcept;
     void phaser (Chunk&, int begin, int end) noexcept;
     void spread (Chunk&, int begin, int end, bool addMid) noexcept;
-    void spreadMidOnly (Chunk&, int begin, int end, const float* xA) noexcept;
     void haas (Chunk&, int begin, int end) noexcept;
     bool glideDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* D) noexcept;
     void readGlidingDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* mid, float* side) noexcept;
