@@ -24,9 +24,9 @@
 // filters that step together run side by side in float vectors (Lanes.h):
 // the phaser's twelve sections (two chains, the second half of each three
 // samples behind the first), the four chorus taps, the spread's mid and side
-// chains, the six energy averages, the low cut's two sections (one sample
-// apart). The delay arithmetic of the chorus and
-// doubler taps runs four samples at a time ahead of their scalar reads.
+// chains, the six energy averages, the low cut's two sections (two samples
+// apart). The delay arithmetic of the chorus and doubler taps runs four
+// samples at a time ahead of their scalar reads.
 // Every state is still updated in sample order with the same operations in
 // the same order, so the results are bit-identical to the plain form
 // (tests/dsp/reference), whatever the chunking.
@@ -1226,11 +1226,10 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
 
 namespace
 {
-// The low cut's two sections side by side, one sample apart: lane 0 runs the
-// first section on sample i while lane 1 runs the second on sample i - 1,
-// fed with what lane 0 gave one step before, so each step is one vector
-// pass. Lanes 2 and 3 idle with zero coefficients on states of +-1, which
-// never count as small.
+// The low cut's two sections side by side: lane 0 runs the first section on
+// one sample while lane 1 runs the second on an earlier one, fed with what
+// lane 0 gave for it, so each step is one vector pass. Lanes 2 and 3 idle
+// with zero coefficients on states of +-1, which never count as small.
 struct LowCutPair
 {
     using F4 = lanes::F4;
@@ -1293,9 +1292,7 @@ struct LowCutPair
 
 // The recursive filters of the tail share one loop so that their latencies
 // overlap; every state stays in a local while it runs. Side and mid, and the
-// six energy products and averages, run side by side in vectors. With the low
-// cut on, a sample's output is written one step later, when the second
-// section has taken it.
+// six energy products and averages, run side by side in vectors.
 template <bool Tilt, bool AddMid>
 void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
 {
@@ -1315,17 +1312,18 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
     // return to left and right is a plain pass after the loop.
     alignas (16) float sides[kChunk], mids[kChunk], cuts[kChunk];
 
-    // The sample waiting for the second section, with the first one's output.
-    bool pending = false;
-    int pendingAt = 0;
-    float pendingFirst = 0.0f;
-    const auto endPending = [&]
+    // The second section runs kCutLag samples behind the first, on what the
+    // first gave (firsts): one sample behind, each step would wait for the
+    // step before it to finish. A run of the low cut ends with the second
+    // section catching up.
+    constexpr int kCutLag = 2;
+    alignas (16) float firsts[kChunk];
+    int runStart = 0, runEnd = 0;
+    const auto endRun = [&]
     {
-        if (pending)
-        {
-            cuts[pendingAt] = cut.keeping (F4 { 0.0f, pendingFirst, 0.0f, 0.0f }, I4 { -1, 0, 0, 0 })[1];
-            pending = false;
-        }
+        for (int j = std::max (runStart, runEnd - kCutLag); j < runEnd; ++j)
+            cuts[j] = cut.keeping (F4 { 0.0f, firsts[j], 0.0f, 0.0f }, I4 { -1, 0, 0, 0 })[1];
+        runStart = runEnd;
     };
 
     const auto sample = [&] (int i, bool solveHere, auto cutOn)
@@ -1371,18 +1369,17 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
         mids[i] = sideMid[1];
         if constexpr (decltype (cutOn)::value)
         {
-            if (pending)
+            if (i - runStart >= kCutLag)
             {
-                const F4 y = cut (F4 { side, pendingFirst, 0.0f, 0.0f });
-                cuts[pendingAt] = y[1];
-                pendingFirst = y[0];
+                const F4 y = cut (F4 { side, firsts[i - kCutLag], 0.0f, 0.0f });
+                cuts[i - kCutLag] = y[1];
+                firsts[i] = y[0];
             }
             else
             {
-                pendingFirst = cut.keeping (F4 { side, 0.0f, 0.0f, 0.0f }, I4 { 0, -1, 0, 0 })[0];
-                pending = true;
+                firsts[i] = cut.keeping (F4 { side, 0.0f, 0.0f, 0.0f }, I4 { 0, -1, 0, 0 })[0];
             }
-            pendingAt = i;
+            runEnd = i + 1;
         }
     };
 
@@ -1415,7 +1412,6 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
     {
         if (glide < c.numGlides && c.glideAt[glide] == i)
         {
-            endPending();
             cut.storeStates (lowCut[0], lowCut[1]);
             setLowCutCoefficients (c.glideTo[glide++]);
             cut = LowCutPair (lowCut[0], lowCut[1]);
@@ -1431,8 +1427,9 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
                 }
         if (cutOn)
         {
+            runStart = runEnd = i;
             run (i, stop, std::true_type {});
-            endPending();
+            endRun();
         }
         else
         {
