@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine_test;
 
 namespace
@@ -47,6 +49,34 @@ TEST (Meters, CorrelationFollowsTheOutput)
         const float correlation = processor.outputCorrelation.load();
         EXPECT_GE (correlation, c.low) << c.name;
         EXPECT_LE (correlation, c.high) << c.name;
+    }
+}
+
+// The averages are taken a run of samples at a time; whatever the host's
+// block size, they must be the one-pole averages of every output sample.
+TEST (Meters, CorrelationIsTheRunningAverageOfEveryOutputSample)
+{
+    for (const int hostBlock : { 1, 37, 512 })
+    {
+        QuillowProcessor processor;
+        passThroughSettings (processor);
+        Player player (processor, noise (3));
+
+        const double c = (float) std::exp (-1.0 / (300.0 * sampleRate * 0.001));
+        double lr = 0.0, ll = 0.0, rr = 0.0;
+        for (int done = 0; done < (int) (0.5 * sampleRate); done += hostBlock)
+        {
+            const auto out = player.play (hostBlock).second;
+            for (int i = 0; i < out.size(); ++i)
+            {
+                const double l = out.left[(size_t) i], r = out.right[(size_t) i];
+                lr = l * r + (lr - l * r) * c;
+                ll = l * l + (ll - l * l) * c;
+                rr = r * r + (rr - r * r) * c;
+            }
+        }
+
+        EXPECT_NEAR (processor.outputCorrelation.load(), lr / std::sqrt (ll * rr), 1.0e-5) << hostBlock;
     }
 }
 
