@@ -112,8 +112,7 @@ void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
     // The framework's UTF-8 reader runs past the end of text with malformed
     // sequences, and a saved state is always well-formed UTF-8.
     const auto text = xmlTextOf (data, sizeInBytes);
-    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()) || ! isCompleteUtf8 (text)
-        || xmlNestsDeeperThan (text, kMaxStateNesting) || xmlHasUnsafeDeclaration (text))
+    if (! isReadableUtf8 (text) || xmlNestsDeeperThan (text, kMaxStateNesting) || xmlHasUnsafeDeclaration (text))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

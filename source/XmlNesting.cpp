@@ -1,5 +1,7 @@
 #include "XmlNesting.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 
 namespace
@@ -95,8 +97,11 @@ bool xmlHasUnsafeDeclaration (std::string_view text) noexcept
     return std::any_of (declaration.begin(), declaration.end(), [] (char c) { return (unsigned char) c >= 0x80; });
 }
 
-bool isCompleteUtf8 (std::string_view text) noexcept
+bool isReadableUtf8 (std::string_view text) noexcept
 {
+    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+        return false;
+
     for (size_t i = 0; i < text.size(); ++i)
     {
         const auto lead = (unsigned char) text[i];

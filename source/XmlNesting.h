@@ -15,7 +15,8 @@ bool xmlNestsDeeperThan (std::string_view text, int limit) noexcept;
 // (it reads past the end of the text). Saved states and presets have none such.
 bool xmlHasUnsafeDeclaration (std::string_view text) noexcept;
 
-// True when every multi-byte sequence of the text is complete. The
-// framework's own check lets some broken ones through, and its reader then
-// runs past the end of the text.
-bool isCompleteUtf8 (std::string_view text) noexcept;
+// True when the text is UTF-8 the framework's reader can take: its own check
+// (overlong forms, surrogates) passes, and every multi-byte sequence is
+// complete, which that check does not make sure of; with a broken one the
+// reader runs past the end of the text.
+bool isReadableUtf8 (std::string_view text) noexcept;

@@ -88,8 +88,7 @@ std::optional<Values> parse (const juce::String& text, const juce::Identifier& s
 std::optional<Values> parse (const void* data, size_t size, const juce::Identifier& stateType,
                              const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
-    if (size > maxBytes || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) size)
-        || ! isCompleteUtf8 ({ static_cast<const char*> (data), size }))
+    if (size > maxBytes || ! isReadableUtf8 ({ static_cast<const char*> (data), size }))
         return std::nullopt;
     return parse (juce::String::createStringFromData (data, (int) size), stateType, parameters);
 }

@@ -51,7 +51,7 @@ TEST (XmlNesting, RefusesDeclarationsTheReaderCannotTake)
 
 TEST (XmlNesting, FindsBrokenUtf8Sequences)
 {
-    EXPECT_TRUE (isCompleteUtf8 ("plain <a/> \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"));
+    EXPECT_TRUE (isReadableUtf8 ("plain <a/> \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"));
     for (const char* broken : { "w\xca" "de", "\xee\xee\xee\xee\" >", "end\xe2\x82", "\xff", "\x80" })
-        EXPECT_FALSE (isCompleteUtf8 (broken)) << broken;
+        EXPECT_FALSE (isReadableUtf8 (broken)) << broken;
 }
