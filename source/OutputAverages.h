@@ -11,11 +11,10 @@
 struct OutputAverages
 {
     float avgLR = 0.0f, avgLL = 0.0f, avgRR = 0.0f;
-    float meterCoef = 0.0f;
 
     void setSampleRate (double sampleRate) noexcept
     {
-        meterCoef = (float) std::exp (-1.0 / (300.0 * sampleRate * 0.001));
+        const float meterCoef = (float) std::exp (-1.0 / (300.0 * sampleRate * 0.001));
 
         // The one-pole average avg = x + (avg - x) * c, n samples at a time:
         // avg * c^n plus each x weighted by (1 - c) c^(samples after it).

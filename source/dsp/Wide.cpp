@@ -1323,7 +1323,6 @@ void Wide::finish (const Chunk& c, float* outL, float* outR) noexcept
     {
         for (int j = std::max (runStart, runEnd - kCutLag); j < runEnd; ++j)
             cuts[j] = cut.keeping (F4 { 0.0f, firsts[j], 0.0f, 0.0f }, I4 { -1, 0, 0, 0 })[1];
-        runStart = runEnd;
     };
 
     const auto sample = [&] (int i, bool solveHere, auto cutOn)
