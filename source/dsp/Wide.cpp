@@ -1,6 +1,7 @@
 #include "dsp/Wide.h"
 #include "dsp/HaasDelay.h"
 #include "dsp/Lanes.h"
+#include "dsp/PhaserSections.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,8 +23,8 @@
 // once. All transcendental work is in prepare(), set() and the 16-sample
 // updates (phaser coefficients, low-cut glide, wideSafe solve). Independent
 // filters that step together run side by side in float vectors (Lanes.h):
-// the phaser's twelve sections (two chains, the second half of each three
-// samples behind the first), the four chorus taps, the spread's mid and side
+// the phaser's twelve sections (PhaserSections: four lanes, or eight where
+// the processor has AVX2), the four chorus taps, the spread's mid and side
 // chains, the six energy averages, the low cut's two sections (two samples
 // apart). The delay arithmetic of the chorus and doubler taps runs four
 // samples at a time ahead of their scalar reads.
@@ -869,28 +870,17 @@ void Wide::chorus (Chunk& c, int begin, int end) noexcept
     sumAndDifference (c, begin, end, P, Q, 0.5f, 1.1f);
 }
 
-// The twelve sections as three vector steps per sample: lanes 0 and 1 run
-// section k (1 to 3) of chains 1 and 2 at sample i, lanes 2 and 3 section
-// k + 3 at sample i - 3, fed with what section 3 gave three steps earlier.
-// The three-sample skew keeps the hand-over off the sections' own recursions.
-// The run takes three steps more than it has samples; in the first and last
-// three, the lanes without a sample keep their states.
+// The sweep and its coefficient updates (every 16 samples) go first, then
+// the twelve sections over the whole run (PhaserSections).
 void Wide::phaser (Chunk& c, int begin, int end) noexcept
 {
     using namespace lanes;
-    constexpr int kSkew = 3;
     const int n = end - begin;
 
-    // Sweep and coefficient updates (every 16 samples) first: where they fall
-    // and the new pairs (lanes 0 and 1).
-    struct Update
-    {
-        int at;
-        F4 a1, a2, a3, m1;
-    };
-    Update updates[kChunk / 16 + 2];
+    // Where the updates fall, and the new pairs (lanes 0 and 1).
+    PhaserUpdate updates[kChunk / 16 + 2];
     int numUpdates = 0;
-    F4 a1 = load (phaserA1), a2 = load (phaserA2), a3 = load (phaserA3), m1 = load (phaserM1);
+    const PhaserCoefficients before { load (phaserA1), load (phaserA2), load (phaserA3), load (phaserM1) };
     const float inc = 0.18f * invSampleRate;
     for (int j = 0; j < n; ++j)
     {
@@ -901,107 +891,16 @@ void Wide::phaser (Chunk& c, int begin, int end) noexcept
         {
             phaserCounter = 16;
             updatePhaser();
-            updates[numUpdates++] = { j, load (phaserA1), load (phaserA2), load (phaserA3), load (phaserM1) };
+            updates[numUpdates++] = { j, { load (phaserA1), load (phaserA2), load (phaserA3), load (phaserM1) } };
         }
     }
-    // Both halves start with the coefficients in force before the run.
-    const auto lowHalves = [] (F4 x) { return __builtin_shufflevector (x, x, 0, 1, 0, 1); };
-    a1 = lowHalves (a1), a2 = lowHalves (a2), a3 = lowHalves (a3), m1 = lowHalves (m1);
-
-    F4 ic1[3], ic2[3];
-    for (int k = 0; k < 3; ++k)
-    {
-        ic1[k] = load (phaserIc1[k]);
-        ic2[k] = load (phaserIc2[k]);
-    }
-
-    // One step; lanes set in keep leave their states as they were.
-    const auto sections = [&] (F4 x, auto masked, I4 keep)
-    {
-        for (int k = 0; k < 3; ++k)
-        {
-            const F4 t = x - ic2[k];
-            const F4 bp = a1 * ic1[k] + a2 * t;
-            const F4 lp = ic2[k] + a2 * ic1[k] + a3 * t;
-            const F4 next1 = flush (2.0f * bp - ic1[k]);
-            const F4 next2 = flush (2.0f * lp - ic2[k]);
-            if constexpr (decltype (masked)::value)
-            {
-                ic1[k] = keep ? ic1[k] : next1;
-                ic2[k] = keep ? ic2[k] : next2;
-            }
-            else
-            {
-                ic1[k] = next1;
-                ic2[k] = next2;
-            }
-            x = x + m1 * bp;
-        }
-        return x;
-    };
 
     alignas (16) float P[kChunk], Q[kChunk];
-    alignas (16) float third[kChunk + kSkew][2]; // section 3's outputs of chains 1 and 2 per step
-    const auto output = [&] (int j, F4 x)
-    {
-        if (j < n)
-        {
-            third[j][0] = x[0];
-            third[j][1] = x[1];
-        }
-        if (j >= kSkew)
-        {
-            const int i = begin + j - kSkew;
-            P[i] = (x[2] + x[3]) * 0.5f - c.u[i];
-            Q[i] = x[3] - x[2];
-        }
-    };
-    const auto input = [&] (int j)
-    {
-        const float u = j < n ? c.u[begin + j] : 0.0f;
-        return j >= kSkew ? F4 { u, u, third[j - kSkew][0], third[j - kSkew][1] } : F4 { u, u, 0.0f, 0.0f };
-    };
-
-    int nextLow = 0, nextHigh = 0; // the next update for each half
-    for (int j = 0; j < n + kSkew;)
-    {
-        if (nextLow < numUpdates && updates[nextLow].at == j)
-        {
-            const Update& up = updates[nextLow++];
-            a1 = __builtin_shufflevector (up.a1, a1, 0, 1, 6, 7);
-            a2 = __builtin_shufflevector (up.a2, a2, 0, 1, 6, 7);
-            a3 = __builtin_shufflevector (up.a3, a3, 0, 1, 6, 7);
-            m1 = __builtin_shufflevector (up.m1, m1, 0, 1, 6, 7);
-        }
-        if (nextHigh < numUpdates && updates[nextHigh].at + kSkew == j)
-        {
-            const Update& up = updates[nextHigh++];
-            a1 = __builtin_shufflevector (a1, up.a1, 0, 1, 4, 5);
-            a2 = __builtin_shufflevector (a2, up.a2, 0, 1, 4, 5);
-            a3 = __builtin_shufflevector (a3, up.a3, 0, 1, 4, 5);
-            m1 = __builtin_shufflevector (m1, up.m1, 0, 1, 4, 5);
-        }
-        if (j < kSkew || j >= n)
-        {
-            const int32_t keepLow = j >= n ? -1 : 0, keepHigh = j < kSkew ? -1 : 0;
-            output (j, sections (input (j), std::true_type {}, I4 { keepLow, keepLow, keepHigh, keepHigh }));
-            ++j;
-            continue;
-        }
-        int stop = n;
-        if (nextLow < numUpdates)
-            stop = std::min (stop, updates[nextLow].at);
-        if (nextHigh < numUpdates)
-            stop = std::min (stop, updates[nextHigh].at + kSkew);
-        for (; j < stop; ++j)
-            output (j, sections (input (j), std::false_type {}, I4 {}));
-    }
-
-    for (int k = 0; k < 3; ++k)
-    {
-        store (phaserIc1[k], ic1[k]);
-        store (phaserIc2[k], ic2[k]);
-    }
+    const PhaserRun run { c.u + begin, n, updates, numUpdates, before, phaserIc1, phaserIc2 };
+    if (wideLanes)
+        phaserSectionsWide (run, P + begin, Q + begin);
+    else
+        phaserSections (run, P + begin, Q + begin);
     sumAndDifference (c, begin, end, P, Q, 0.5f, 0.7f);
 }
 

@@ -20,6 +20,8 @@
 // The members are public so tests can inspect them; the processor should only
 // use the functions above.
 
+#include "dsp/PhaserSections.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -189,6 +191,9 @@ public:
     float safeTarget = 1;
     int safeCounter = 0;
     float safeGain = 1, safeAttack = 0, safeRelease = 0;
+
+    // The phaser's sections in 256-bit vectors, where the processor has them.
+    bool wideLanes = hasWideLanes();
 
 private:
     // Constants derived from the sample rate in prepare().

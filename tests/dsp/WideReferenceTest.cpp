@@ -68,6 +68,7 @@ struct Case
 {
     double sampleRate;
     int hostBlock;
+    bool wideLanes; // the phaser's eight-lane form
 };
 
 void compare (const Case& c, double seconds)
@@ -78,6 +79,7 @@ void compare (const Case& c, double seconds)
 
     qd::Wide opt;
     qdref::Wide ref;
+    opt.wideLanes = c.wideLanes;
     opt.prepare (c.sampleRate);
     ref.prepare (c.sampleRate);
     opt.reset(); opt.set (paramsAt (0)); opt.reset();
@@ -121,7 +123,8 @@ void compare (const Case& c, double seconds)
 
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_TRUE (same (optL[i], refL[i]) && same (optR[i], refR[i]))
-            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << ", sample " << i << " (" << paramsAt (i).mode
+            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << (c.wideLanes ? ", eight lanes" : ", four lanes")
+            << ", sample " << i << " (" << paramsAt (i).mode
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
 } // namespace
@@ -130,5 +133,16 @@ TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 {
     for (double sr : { 44100.0, 48000.0, 96000.0 })
         for (int hostBlock : { 1, 37, 512, 4096 })
-            compare ({ sr, hostBlock }, 6.0);
+            compare ({ sr, hostBlock, false }, 6.0);
+}
+
+// The same judge for the phaser's AVX2 form, on processors that have it.
+TEST (WideReference, EightLanePhaserMatchesThePlainTranscriptionBitForBit)
+{
+    if (! qd::hasWideLanes())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    for (double sr : { 44100.0, 48000.0, 96000.0 })
+        for (int hostBlock : { 1, 37, 512, 4096 })
+            compare ({ sr, hostBlock, true }, 6.0);
 }

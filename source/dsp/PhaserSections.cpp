@@ -1,0 +1,291 @@
+#include "dsp/PhaserSections.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+// Only phaserSectionsWide and the helpers beside it are built for AVX2, and
+// it only runs where hasWideLanes() says so. Nothing with outside linkage is
+// built inside that region, so no AVX2 copy of a shared inline function can
+// stand in for the plain one.
+
+namespace qd
+{
+namespace
+{
+constexpr int kChunk = 64; // the most samples a run holds
+}
+
+bool hasWideLanes() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+}
+
+// The twelve sections as three vector steps per sample: lanes 0 and 1 run
+// section k (1 to 3) of chains 1 and 2 at sample i, lanes 2 and 3 section
+// k + 3 at sample i - 3, fed with what section 3 gave three steps earlier.
+// The three-sample skew keeps the hand-over off the sections' own recursions.
+// The run takes three steps more than it has samples; in the first and last
+// three, the lanes without a sample keep their states.
+void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept
+{
+    using namespace lanes;
+    constexpr int kSkew = 3;
+    const int n = run.n;
+
+    // Both halves start with the coefficients in force before the run.
+    const auto lowHalves = [] (F4 x) { return __builtin_shufflevector (x, x, 0, 1, 0, 1); };
+    F4 a1 = lowHalves (run.before.a1), a2 = lowHalves (run.before.a2), a3 = lowHalves (run.before.a3),
+       m1 = lowHalves (run.before.m1);
+
+    F4 ic1[3], ic2[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        ic1[k] = load (run.ic1[k]);
+        ic2[k] = load (run.ic2[k]);
+    }
+
+    // One step; lanes set in keep leave their states as they were.
+    const auto sections = [&] (F4 x, auto masked, I4 keep)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const F4 t = x - ic2[k];
+            const F4 bp = a1 * ic1[k] + a2 * t;
+            const F4 lp = ic2[k] + a2 * ic1[k] + a3 * t;
+            const F4 next1 = flush (2.0f * bp - ic1[k]);
+            const F4 next2 = flush (2.0f * lp - ic2[k]);
+            if constexpr (decltype (masked)::value)
+            {
+                ic1[k] = keep ? ic1[k] : next1;
+                ic2[k] = keep ? ic2[k] : next2;
+            }
+            else
+            {
+                ic1[k] = next1;
+                ic2[k] = next2;
+            }
+            x = x + m1 * bp;
+        }
+        return x;
+    };
+
+    alignas (16) float third[kChunk + kSkew][2]; // section 3's outputs of chains 1 and 2 per step
+    const auto output = [&] (int j, F4 x)
+    {
+        if (j < n)
+        {
+            third[j][0] = x[0];
+            third[j][1] = x[1];
+        }
+        if (j >= kSkew)
+        {
+            const int i = j - kSkew;
+            P[i] = (x[2] + x[3]) * 0.5f - run.u[i];
+            Q[i] = x[3] - x[2];
+        }
+    };
+    const auto input = [&] (int j)
+    {
+        const float u = j < n ? run.u[j] : 0.0f;
+        return j >= kSkew ? F4 { u, u, third[j - kSkew][0], third[j - kSkew][1] } : F4 { u, u, 0.0f, 0.0f };
+    };
+
+    int nextLow = 0, nextHigh = 0; // the next update for each half
+    for (int j = 0; j < n + kSkew;)
+    {
+        if (nextLow < run.numUpdates && run.updates[nextLow].at == j)
+        {
+            const PhaserUpdate& up = run.updates[nextLow++];
+            a1 = __builtin_shufflevector (up.to.a1, a1, 0, 1, 6, 7);
+            a2 = __builtin_shufflevector (up.to.a2, a2, 0, 1, 6, 7);
+            a3 = __builtin_shufflevector (up.to.a3, a3, 0, 1, 6, 7);
+            m1 = __builtin_shufflevector (up.to.m1, m1, 0, 1, 6, 7);
+        }
+        if (nextHigh < run.numUpdates && run.updates[nextHigh].at + kSkew == j)
+        {
+            const PhaserUpdate& up = run.updates[nextHigh++];
+            a1 = __builtin_shufflevector (a1, up.to.a1, 0, 1, 4, 5);
+            a2 = __builtin_shufflevector (a2, up.to.a2, 0, 1, 4, 5);
+            a3 = __builtin_shufflevector (a3, up.to.a3, 0, 1, 4, 5);
+            m1 = __builtin_shufflevector (m1, up.to.m1, 0, 1, 4, 5);
+        }
+        if (j < kSkew || j >= n)
+        {
+            const int32_t keepLow = j >= n ? -1 : 0, keepHigh = j < kSkew ? -1 : 0;
+            output (j, sections (input (j), std::true_type {}, I4 { keepLow, keepLow, keepHigh, keepHigh }));
+            ++j;
+            continue;
+        }
+        int stop = n;
+        if (nextLow < run.numUpdates)
+            stop = std::min (stop, run.updates[nextLow].at);
+        if (nextHigh < run.numUpdates)
+            stop = std::min (stop, run.updates[nextHigh].at + kSkew);
+        for (; j < stop; ++j)
+            output (j, sections (input (j), std::false_type {}, I4 {}));
+    }
+
+    for (int k = 0; k < 3; ++k)
+    {
+        store (run.ic1[k], ic1[k]);
+        store (run.ic2[k], ic2[k]);
+    }
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace
+{
+using F8 = float __attribute__ ((vector_size (32)));
+using I8 = int32_t __attribute__ ((vector_size (32)));
+
+// Lane-wise |x| < 1e-20f -> 0; for floats this is the same test as the
+// four-lane flush on the bits.
+F8 flush (F8 x) noexcept
+{
+    const F8 magnitude = __builtin_bit_cast (F8, __builtin_bit_cast (I8, x) & 0x7fffffff);
+    const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
+    return magnitude < limit ? F8 {} : x;
+}
+
+// All bits set in the two lanes of group g.
+I8 groupLanes (int g) noexcept
+{
+    const int32_t l0 = g == 0 ? -1 : 0, l1 = g == 1 ? -1 : 0, l2 = g == 2 ? -1 : 0;
+    return I8 { l0, l0, l1, l1, l2, l2, 0, 0 };
+}
+
+// {a, b, a, b, a, b, 0, 0} from lanes 0 and 1.
+F8 threePairs (lanes::F4 x) noexcept
+{
+    return __builtin_shufflevector (x, lanes::F4 {}, 0, 1, 0, 1, 0, 1, 4, 4);
+}
+
+// Where section s (0 to 5, chain ch) sits in the four-lane state layout.
+float& fourLaneState (float (&states)[3][4], int s, int ch) noexcept
+{
+    return states[s % 3][(s / 3) * 2 + ch];
+}
+} // namespace
+
+// Lanes 2g and 2g + 1 run sections 2g + 1 (first step) and 2g + 2 (second
+// step) of chains 1 and 2, group g kGroupSkew samples behind group g - 1 and
+// fed with what that group gave then. Lanes 6 and 7 idle with zero
+// coefficients and states, passing their input through. Two steps per sample
+// instead of three, with the same operations per lane as the four-lane form.
+// The run takes kLast steps more than it has samples; in the first and last
+// kLast, the groups without a sample keep their states.
+void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept
+{
+    constexpr int kGroupSkew = 2; // one sample behind, each group would wait for the one before
+    constexpr int kLast = 2 * kGroupSkew;
+    const int n = run.n;
+    F8 a1 = threePairs (run.before.a1), a2 = threePairs (run.before.a2), a3 = threePairs (run.before.a3),
+       m1 = threePairs (run.before.m1);
+
+    F8 ic1[2] = {}, ic2[2] = {};
+    for (int step = 0; step < 2; ++step)
+        for (int g = 0; g < 3; ++g)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                ic1[step][2 * g + ch] = fourLaneState (run.ic1, 2 * g + step, ch);
+                ic2[step][2 * g + ch] = fourLaneState (run.ic2, 2 * g + step, ch);
+            }
+
+    // One step; lanes set in keep leave their states as they were.
+    const auto sections = [&] (F8 x, auto masked, I8 keep)
+    {
+        for (int k = 0; k < 2; ++k)
+        {
+            const F8 t = x - ic2[k];
+            const F8 bp = a1 * ic1[k] + a2 * t;
+            const F8 lp = ic2[k] + a2 * ic1[k] + a3 * t;
+            const F8 next1 = flush (2.0f * bp - ic1[k]);
+            const F8 next2 = flush (2.0f * lp - ic2[k]);
+            if constexpr (decltype (masked)::value)
+            {
+                ic1[k] = keep ? ic1[k] : next1;
+                ic2[k] = keep ? ic2[k] : next2;
+            }
+            else
+            {
+                ic1[k] = next1;
+                ic2[k] = next2;
+            }
+            x = x + m1 * bp;
+        }
+        return x;
+    };
+
+    // Each step's input: the new sample in lanes 0 and 1, and in lanes 2 to 5
+    // what lanes 0 to 3 gave kGroupSkew steps earlier, kept in registers (a
+    // round trip through memory would stall on the store).
+    F8 back[kGroupSkew] = {};
+    alignas (32) F8 outputs[kChunk + kLast];
+    const auto input = [&] (int j)
+    {
+        const float v = j < n ? run.u[j] : 0.0f;
+        const F8 fresh = { v, v, v, v, v, v, v, v };
+        return __builtin_shufflevector (back[0], fresh, 8, 9, 0, 1, 2, 3, 4, 5);
+    };
+    const auto output = [&] (int j, F8 x)
+    {
+        for (int k = 0; k + 1 < kGroupSkew; ++k)
+            back[k] = back[k + 1];
+        back[kGroupSkew - 1] = x;
+        outputs[j] = x;
+    };
+
+    int next[3] = {}; // each group's next update
+    for (int j = 0; j < n + kLast;)
+    {
+        int stop = n;
+        for (int g = 0; g < 3; ++g)
+        {
+            if (next[g] < run.numUpdates && run.updates[next[g]].at + g * kGroupSkew == j)
+            {
+                const PhaserUpdate& up = run.updates[next[g]++];
+                const I8 lanesOf = groupLanes (g);
+                a1 = lanesOf ? threePairs (up.to.a1) : a1;
+                a2 = lanesOf ? threePairs (up.to.a2) : a2;
+                a3 = lanesOf ? threePairs (up.to.a3) : a3;
+                m1 = lanesOf ? threePairs (up.to.m1) : m1;
+            }
+            if (next[g] < run.numUpdates && run.updates[next[g]].at + g * kGroupSkew < stop)
+                stop = run.updates[next[g]].at + g * kGroupSkew;
+        }
+        if (j < kLast || j >= n)
+        {
+            I8 keep {};
+            for (int g = 0; g < 3; ++g)
+                if (j - g * kGroupSkew < 0 || j - g * kGroupSkew >= n)
+                    keep |= groupLanes (g);
+            output (j, sections (input (j), std::true_type {}, keep));
+            ++j;
+            continue;
+        }
+        for (; j < stop; ++j)
+            output (j, sections (input (j), std::false_type {}, I8 {}));
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const F8 x = outputs[i + kLast];
+        P[i] = (x[4] + x[5]) * 0.5f - run.u[i];
+        Q[i] = x[5] - x[4];
+    }
+
+    for (int step = 0; step < 2; ++step)
+        for (int g = 0; g < 3; ++g)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                fourLaneState (run.ic1, 2 * g + step, ch) = ic1[step][2 * g + ch];
+                fourLaneState (run.ic2, 2 * g + step, ch) = ic2[step][2 * g + ch];
+            }
+}
+
+#pragma GCC pop_options
+} // namespace qd
