@@ -2,6 +2,7 @@
 #include "dsp/HaasDelay.h"
 #include "dsp/Lanes.h"
 #include "dsp/PhaserSections.h"
+#include "dsp/SpreadSections.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,9 +26,10 @@
 // filters that step together run side by side in float vectors (Lanes.h):
 // the phaser's twelve sections (PhaserSections: four lanes, or eight where
 // the processor has AVX2), the four chorus taps, the spread's mid and side
-// chains, the six energy averages, the low cut's two sections (two samples
-// apart). The delay arithmetic of the chorus and doubler taps runs four
-// samples at a time ahead of their scalar reads.
+// chains (all eight sections in one step with AVX2: SpreadSections), the six
+// energy averages, the low cut's two sections (two samples apart). The delay
+// arithmetic of the chorus and doubler taps runs four samples at a time ahead
+// of their scalar reads.
 // Every state is still updated in sample order with the same operations in
 // the same order, so the results are bit-identical to the plain form
 // (tests/dsp/reference), whatever the chunking.
@@ -993,6 +995,20 @@ void Wide::spread (Chunk& c, int begin, int end, bool addMid) noexcept
             c.sIn[i] = std::min (2.0f * c.B[i], 1.0f) * x;
         }
         std::copy (std::begin (mid), std::end (mid), spreadMid);
+        return;
+    }
+
+    if (wideLanes)
+    {
+        alignas (16) float first[kChunk], second[kChunk];
+        spreadSectionsWide (spreadMid, spreadSide, xA + begin, xB + begin, end - begin, first, second);
+        for (int i = begin; i < end; ++i)
+        {
+            const float cq = std::min (2.0f * c.B[i], 1.0f);
+            c.sIn[i] = cq * first[i - begin];
+            c.aIn[i] = second[i - begin];
+            c.aGain[i] = cq * c.F[i] * c.M[i];
+        }
         return;
     }
 

@@ -192,7 +192,8 @@ public:
     int safeCounter = 0;
     float safeGain = 1, safeAttack = 0, safeRelease = 0;
 
-    // The phaser's sections in 256-bit vectors, where the processor has them.
+    // The phaser's sections and spread's two chains in 256-bit vectors, where
+    // the processor has them.
     bool wideLanes = hasWideLanes();
 
 private:

@@ -68,7 +68,7 @@ struct Case
 {
     double sampleRate;
     int hostBlock;
-    bool wideLanes; // the phaser's eight-lane form
+    bool wideLanes; // the eight-lane forms
 };
 
 void compare (const Case& c, double seconds)
@@ -136,8 +136,9 @@ TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
             compare ({ sr, hostBlock, false }, 6.0);
 }
 
-// The same judge for the phaser's AVX2 form, on processors that have it.
-TEST (WideReference, EightLanePhaserMatchesThePlainTranscriptionBitForBit)
+// The same judge for the eight-lane forms (the phaser's sections, spread's
+// two chains), on processors with AVX2.
+TEST (WideReference, EightLaneFormsMatchThePlainTranscriptionBitForBit)
 {
     if (! qd::hasWideLanes())
         GTEST_SKIP() << "this processor has no AVX2";
