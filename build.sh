@@ -4,6 +4,7 @@
 #   ./build.sh test      build and run every test
 #   ./build.sh install   build and install the VST3 and LV2 for this user
 #   ./build.sh bench     build and run the benchmarks
+#   ./build.sh compare   build and time the benchmarks against an earlier commit's
 #   ./build.sh sanitize  build the unit tests with ASan and UBSan and run them
 #   ./build.sh fuzz      build the fuzz targets (Clang, ASan, UBSan) and run each
 set -euo pipefail
@@ -61,6 +62,12 @@ case "${1:-}" in
         build quillow_bench
         "$BUILD_DIR/bench/quillow_bench" "${@:2}"
         ;;
+    compare)
+        # ./build.sh compare BASE [rounds] [benchmark filter]
+        setup
+        build quillow_bench
+        bash scripts/bench-compare.sh "$BUILD_DIR" "${@:2}"
+        ;;
     sanitize)
         checked_setup
         build quillow_tests
@@ -95,7 +102,7 @@ case "${1:-}" in
         done
         ;;
     *)
-        sed -n '2,8p' "$0"
+        sed -n '2,9p' "$0"
         exit 2
         ;;
 esac
