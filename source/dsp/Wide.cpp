@@ -764,7 +764,7 @@ void Wide::doubler (Chunk& c, int begin, int end) noexcept
     const auto tap = [&] (RandomLfo& lfo, float inc, float centreMs, float* out)
     {
         // Phases and the random values they run between, then the delays.
-        alignas (16) float phase[kChunk + 4] = {}, prev[kChunk + 4] = {}, next[kChunk + 4] = {}, delay[kChunk + 4];
+        alignas (16) float phase[kChunk + 4], prev[kChunk + 4], next[kChunk + 4], delay[kChunk + 4];
         // The random values change a few times a minute: filled in runs.
         int filled = 0;
         const auto fillValues = [&] (int to)
@@ -784,6 +784,10 @@ void Wide::doubler (Chunk& c, int begin, int end) noexcept
             phase[i] = lfo.phase;
         }
         fillValues (n);
+        // The last group of four reads up to three samples past the run.
+        std::fill_n (phase + n, 4, 0.0f);
+        std::fill_n (prev + n, 4, 0.0f);
+        std::fill_n (next + n, 4, 0.0f);
         for (int i = 0; i < n; i += 4)
         {
             const F4 p = lanes::load (phase + i), a = lanes::load (prev + i), b = lanes::load (next + i);
@@ -809,12 +813,15 @@ void Wide::chorus (Chunk& c, int begin, int end) noexcept
     const bool voiceI = type == 0 || type == 2;
     const bool voiceII = type == 1 || type == 2;
 
-    // Tap inputs per sample and lane (voice I tap 0, voice I tap 1, voice II tap 0, voice II tap 1).
-    alignas (16) float taps[kChunk][4] = {};
+    // Tap inputs per sample and lane (voice I tap 0, voice I tap 1, voice II
+    // tap 0, voice II tap 1); an unselected voice's lanes stay 0.
+    alignas (16) float taps[kChunk][4];
+    if (! (voiceI && voiceII))
+        std::fill_n (&taps[0][0], 4 * kChunk, 0.0f);
     const auto voice = [&] (int idx, float inc, int lane)
     {
         const int n = end - begin;
-        alignas (16) float phase[kChunk + 4] = {}, near[kChunk + 4], far[kChunk + 4];
+        alignas (16) float phase[kChunk + 4], near[kChunk + 4], far[kChunk + 4];
         float ph = chorusPhase[idx];
         for (int i = 0; i < n; ++i)
         {
@@ -824,6 +831,7 @@ void Wide::chorus (Chunk& c, int begin, int end) noexcept
             phase[i] = ph;
         }
         chorusPhase[idx] = ph;
+        std::fill_n (phase + n, 4, 0.0f); // the last group of four reads past the run
         for (int i = 0; i < n; i += 4)
         {
             const F4 tri = absLanes (lanes::load (phase + i) - 0.5f) * 4.0f - 1.0f;
