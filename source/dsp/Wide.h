@@ -192,9 +192,10 @@ public:
     int safeCounter = 0;
     float safeGain = 1, safeAttack = 0, safeRelease = 0;
 
-    // The phaser's sections and spread's two chains in 256-bit vectors, where
-    // the processor has them.
+    // Every stage built for AVX2, with the phaser's sections and spread's two
+    // chains in 256-bit vectors, where the processor has it.
     bool wideLanes = hasWideLanes();
+    enum class Isa { sse2, avx2 };
 
 private:
     // Constants derived from the sample rate in prepare().
@@ -221,23 +222,23 @@ private:
     struct Segment;
 
     void updateCachedFlags() noexcept;
-    void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
-    void advanceControls (Chunk&) noexcept;
-    void runSegment (Chunk&, const Segment&, int end) noexcept;
     void restartMode() noexcept;
-    void doubler (Chunk&, int begin, int end) noexcept;
-    void chorus (Chunk&, int begin, int end) noexcept;
-    void phaser (Chunk&, int begin, int end) noexcept;
-    void spread (Chunk&, int begin, int end, bool addMid) noexcept;
-    void haas (Chunk&, int begin, int end) noexcept;
-    bool glideDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* D) noexcept;
-    void readGlidingDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* mid, float* side) noexcept;
-    void readDelayed (const Chunk&, const float* line, int begin, int end, float* out) const noexcept;
-    void tilt (Chunk&, int begin, int end, bool addMid, bool flat) noexcept;
-    void finish (const Chunk&, float* outL, float* outR) noexcept;
-    template <bool Tilt, bool AddMid>
-    void finish (const Chunk&, float* outL, float* outR) noexcept;
-    static void sumAndDifference (Chunk&, int begin, int end, const float* P, const float* Q, float z0, float z1) noexcept;
+
+    // The stages of a chunk, built for each instruction set (WideStages.inc).
+    template <Isa> void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    template <Isa> void advanceControls (Chunk&) noexcept;
+    template <Isa> void runSegment (Chunk&, const Segment&, int end) noexcept;
+    template <Isa> void doubler (Chunk&, int begin, int end) noexcept;
+    template <Isa> void chorus (Chunk&, int begin, int end) noexcept;
+    template <Isa> void phaser (Chunk&, int begin, int end) noexcept;
+    template <Isa> void spread (Chunk&, int begin, int end, bool addMid) noexcept;
+    template <Isa> void haas (Chunk&, int begin, int end) noexcept;
+    template <Isa> bool glideDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* D) noexcept;
+    template <Isa> void readGlidingDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* mid, float* side) noexcept;
+    template <Isa> void readDelayed (const Chunk&, const float* line, int begin, int end, float* out) const noexcept;
+    template <Isa> void tilt (Chunk&, int begin, int end, bool addMid, bool flat) noexcept;
+    template <Isa> void finish (const Chunk&, float* outL, float* outR) noexcept;
+    template <Isa> static void sumAndDifference (Chunk&, int begin, int end, const float* P, const float* Q, float z0, float z1) noexcept;
 
     void resetStates (bool keepDelayLines) noexcept;
     void setLowCutCoefficients (float f) noexcept;

@@ -68,7 +68,7 @@ struct Case
 {
     double sampleRate;
     int hostBlock;
-    bool wideLanes; // the eight-lane forms
+    bool wideLanes; // the engine's AVX2 build
 };
 
 void compare (const Case& c, double seconds)
@@ -123,7 +123,7 @@ void compare (const Case& c, double seconds)
 
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_TRUE (same (optL[i], refL[i]) && same (optR[i], refR[i]))
-            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << (c.wideLanes ? ", eight lanes" : ", four lanes")
+            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << (c.wideLanes ? ", AVX2 build" : ", SSE2 build")
             << ", sample " << i << " (" << paramsAt (i).mode
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
@@ -136,9 +136,9 @@ TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
             compare ({ sr, hostBlock, false }, 6.0);
 }
 
-// The same judge for the eight-lane forms (the phaser's sections, spread's
-// two chains), on processors with AVX2.
-TEST (WideReference, EightLaneFormsMatchThePlainTranscriptionBitForBit)
+// The same judge for the engine's AVX2 build, with the phaser's sections and
+// spread's two chains in eight lanes, on processors that have AVX2.
+TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 {
     if (! qd::hasWideLanes())
         GTEST_SKIP() << "this processor has no AVX2";
