@@ -34,6 +34,13 @@ inline F2 loadPair (const float* p) noexcept
 
 inline void store (float* p, F4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
+// Whether this processor, and the system, run AVX2 code.
+inline bool hasAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+}
+
 // True when any lane of the mask is set.
 inline bool anyLane (I4 mask) noexcept
 {

@@ -5,21 +5,15 @@
 #include <type_traits>
 
 // Only phaserSectionsWide and the helpers beside it are built for AVX2, and
-// it only runs where hasWideLanes() says so. Nothing with outside linkage is
-// built inside that region, so no AVX2 copy of a shared inline function can
-// stand in for the plain one.
+// it only runs where lanes::hasAvx2() says so. Nothing else with outside
+// linkage is built inside that region, so no AVX2 copy of a shared inline
+// function can stand in for the plain one.
 
 namespace qd
 {
 namespace
 {
 constexpr int kChunk = 64; // the most samples a run holds
-}
-
-bool hasWideLanes() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
 }
 
 // The twelve sections as three vector steps per sample: lanes 0 and 1 run

@@ -38,7 +38,4 @@ struct PhaserRun
 // from the last sections P = (chain 1 + chain 2) / 2 - u and Q = chain 2 - chain 1.
 void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept;
 void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept;
-
-// Whether this processor can run phaserSectionsWide.
-bool hasWideLanes() noexcept;
 } // namespace qd

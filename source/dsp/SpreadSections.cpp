@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
-// Built for AVX2 and run only where hasWideLanes() says so; nothing with
+// Built for AVX2 and run only where lanes::hasAvx2() says so; nothing with
 // outside linkage is defined in the target region (see PhaserSections.cpp).
 
 namespace qd

@@ -32,7 +32,7 @@
 // of their scalar reads.
 // The stages are built twice from WideStages.inc: for any x86-64 (SSE2) and
 // for AVX2, whose three-operand forms and wider loops save instructions;
-// process() takes the AVX2 build where the processor has it (wideLanes).
+// process() takes the AVX2 build where the processor has it (useAvx2).
 // Every state is still updated in sample order with the same operations in
 // the same order, so the results are bit-identical to the plain form
 // (tests/dsp/reference), whatever the chunking and whichever build.
@@ -603,7 +603,7 @@ void Wide::process (const float* inL, const float* inR, float* outL, float* outR
     for (int i = 0; i < n; i += chunkLimit)
     {
         const int count = std::min (chunkLimit, n - i);
-        if (wideLanes)
+        if (useAvx2)
             processChunk<Isa::avx2> (inL + i, inR + i, outL + i, outR + i, count);
         else
             processChunk<Isa::sse2> (inL + i, inR + i, outL + i, outR + i, count);

@@ -20,7 +20,7 @@
 // The members are public so tests can inspect them; the processor should only
 // use the functions above.
 
-#include "dsp/PhaserSections.h"
+#include "dsp/Lanes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -192,10 +192,11 @@ public:
     int safeCounter = 0;
     float safeGain = 1, safeAttack = 0, safeRelease = 0;
 
-    // Every stage built for AVX2, with the phaser's sections and spread's two
-    // chains in 256-bit vectors, where the processor has it.
-    bool wideLanes = hasWideLanes();
+    // The chunk's stages come in two builds (WideStages.inc); the AVX2 one,
+    // with the phaser's sections and spread's two chains in 256-bit vectors,
+    // runs where the processor has it. Tests set this to run either.
     enum class Isa { sse2, avx2 };
+    bool useAvx2 = lanes::hasAvx2();
 
 private:
     // Constants derived from the sample rate in prepare().

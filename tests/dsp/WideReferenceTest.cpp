@@ -68,7 +68,7 @@ struct Case
 {
     double sampleRate;
     int hostBlock;
-    bool wideLanes; // the engine's AVX2 build
+    bool avx2; // the engine's AVX2 build
 };
 
 void compare (const Case& c, double seconds)
@@ -79,7 +79,7 @@ void compare (const Case& c, double seconds)
 
     qd::Wide opt;
     qdref::Wide ref;
-    opt.wideLanes = c.wideLanes;
+    opt.useAvx2 = c.avx2;
     opt.prepare (c.sampleRate);
     ref.prepare (c.sampleRate);
     opt.reset(); opt.set (paramsAt (0)); opt.reset();
@@ -123,7 +123,7 @@ void compare (const Case& c, double seconds)
 
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_TRUE (same (optL[i], refL[i]) && same (optR[i], refR[i]))
-            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << (c.wideLanes ? ", AVX2 build" : ", SSE2 build")
+            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << (c.avx2 ? ", AVX2 build" : ", SSE2 build")
             << ", sample " << i << " (" << paramsAt (i).mode
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
@@ -140,7 +140,7 @@ TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 // spread's two chains in eight lanes, on processors that have AVX2.
 TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 {
-    if (! qd::hasWideLanes())
+    if (! qd::lanes::hasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
 
     for (double sr : { 44100.0, 48000.0, 96000.0 })
