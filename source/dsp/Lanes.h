@@ -12,6 +12,15 @@
  #error "qd::Lanes needs the GCC/Clang vector extensions"
 #endif
 
+// Functions defined between these two are built for AVX2, with GCC or Clang.
+#if defined(__clang__)
+ #define QD_BEGIN_AVX2 _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
+ #define QD_END_AVX2 _Pragma ("clang attribute pop")
+#else
+ #define QD_BEGIN_AVX2 _Pragma ("GCC push_options") _Pragma ("GCC target (\"avx2\")")
+ #define QD_END_AVX2 _Pragma ("GCC pop_options")
+#endif
+
 namespace qd::lanes
 {
 using F4 = float __attribute__ ((vector_size (16)));

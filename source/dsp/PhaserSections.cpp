@@ -128,8 +128,7 @@ void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept
     }
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+QD_BEGIN_AVX2
 
 namespace
 {
@@ -281,5 +280,5 @@ void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept
             }
 }
 
-#pragma GCC pop_options
+QD_END_AVX2
 } // namespace qd

@@ -13,8 +13,7 @@ namespace
 constexpr int kChunk = 64; // the most samples a run holds
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+QD_BEGIN_AVX2
 
 namespace
 {
@@ -125,5 +124,5 @@ void spreadSectionsWide (Wide::AllPass2 (&mid)[4], Wide::AllPass2 (&side)[4], co
     }
 }
 
-#pragma GCC pop_options
+QD_END_AVX2
 } // namespace qd

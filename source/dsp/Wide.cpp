@@ -586,12 +586,11 @@ void Wide::restartMode() noexcept
 #include "dsp/WideStages.inc"
 #undef QD_ISA
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+QD_BEGIN_AVX2
 #define QD_ISA Wide::Isa::avx2
 #include "dsp/WideStages.inc"
 #undef QD_ISA
-#pragma GCC pop_options
+QD_END_AVX2
 
 void Wide::process (float inL, float inR, float& outL, float& outR) noexcept
 {
