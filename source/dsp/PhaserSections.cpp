@@ -1,13 +1,14 @@
 #include "dsp/PhaserSections.h"
+#include "dsp/Lanes8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
-// Only phaserSectionsWide and the helpers beside it are built for AVX2, and
-// it only runs where lanes::hasAvx2() says so. Nothing else with outside
-// linkage is built inside that region, so no AVX2 copy of a shared inline
-// function can stand in for the plain one.
+// Only phaserSectionsWide, the helpers beside it and the eight-lane helpers
+// (Lanes8.h, used by AVX2 code only) are built for AVX2, and it only runs
+// where lanes::hasAvx2() says so. No other shared inline function is built in
+// that region, so no AVX2 copy of one can stand in for the plain one.
 
 namespace qd
 {
@@ -132,17 +133,9 @@ QD_BEGIN_AVX2
 
 namespace
 {
-using F8 = float __attribute__ ((vector_size (32)));
-using I8 = int32_t __attribute__ ((vector_size (32)));
-
-// Lane-wise |x| < 1e-20f -> 0; for floats this is the same test as the
-// four-lane flush on the bits.
-F8 flush (F8 x) noexcept
-{
-    const F8 magnitude = __builtin_bit_cast (F8, __builtin_bit_cast (I8, x) & 0x7fffffff);
-    const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
-    return magnitude < limit ? F8 {} : x;
-}
+using lanes::F8;
+using lanes::flush;
+using lanes::I8;
 
 // All bits set in the two lanes of group g.
 I8 groupLanes (int g) noexcept

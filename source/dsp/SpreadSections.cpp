@@ -1,10 +1,11 @@
 #include "dsp/SpreadSections.h"
+#include "dsp/Lanes8.h"
 
 #include <cstdint>
 #include <type_traits>
 
-// Built for AVX2 and run only where lanes::hasAvx2() says so; nothing with
-// outside linkage is defined in the target region (see PhaserSections.cpp).
+// Built for AVX2 and run only where lanes::hasAvx2() says so (see
+// PhaserSections.cpp).
 
 namespace qd
 {
@@ -17,16 +18,9 @@ QD_BEGIN_AVX2
 
 namespace
 {
-using F8 = float __attribute__ ((vector_size (32)));
-using I8 = int32_t __attribute__ ((vector_size (32)));
-
-// Lane-wise |x| < 1e-20f -> 0, the same test as the four-lane flush.
-F8 flush (F8 x) noexcept
-{
-    const F8 magnitude = __builtin_bit_cast (F8, __builtin_bit_cast (I8, x) & 0x7fffffff);
-    const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
-    return magnitude < limit ? F8 {} : x;
-}
+using lanes::F8;
+using lanes::flush;
+using lanes::I8;
 
 // All bits set in the two lanes of section k.
 I8 sectionLanes (int k) noexcept

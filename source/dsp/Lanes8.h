@@ -1,0 +1,25 @@
+#pragma once
+
+// Eight float lanes for the code built for AVX2: the same lane-wise
+// arithmetic as Lanes.h, twice as wide. Built for AVX2 themselves, these are
+// for code between QD_BEGIN_AVX2 and QD_END_AVX2 only.
+
+#include "dsp/Lanes.h"
+
+namespace qd::lanes
+{
+QD_BEGIN_AVX2
+
+using F8 = float __attribute__ ((vector_size (32)));
+using I8 = int32_t __attribute__ ((vector_size (32)));
+
+// Lane-wise |x| < 1e-20f -> 0; for floats the same test as flush (F4) on the bits.
+inline F8 flush (F8 x) noexcept
+{
+    const F8 magnitude = __builtin_bit_cast (F8, __builtin_bit_cast (I8, x) & 0x7fffffff);
+    const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
+    return magnitude < limit ? F8 {} : x;
+}
+
+QD_END_AVX2
+} // namespace qd::lanes
