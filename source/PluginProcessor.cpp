@@ -193,12 +193,11 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
     // Over the whole block at once: the averages take runs of 64 samples,
     // the sub-blocks' length, either way.
     outputAverages.add (left, right, numSamples);
-    if (numSamples > 0)
-        for (const float* channel : { left, right })
-        {
-            const auto range = juce::FloatVectorOperations::findMinAndMax (channel, numSamples);
-            blockPeak = std::max ({ blockPeak, -range.getStart(), range.getEnd() });
-        }
+    for (const float* channel : { left, right })
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (channel, numSamples);
+        blockPeak = std::max ({ blockPeak, -range.getStart(), range.getEnd() });
+    }
 
     // A NaN or infinity anywhere makes L*R, and so its average, non-finite for
     // the rest of the block; silence the block and start the engine over so

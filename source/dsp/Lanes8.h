@@ -21,5 +21,13 @@ inline F8 flush (F8 x) noexcept
     return magnitude < limit ? F8 {} : x;
 }
 
+// All bits set in lanes 2k and 2k + 1, for steps that run pairs of lanes.
+inline I8 pairLanes (int k) noexcept
+{
+    I8 lanes {};
+    lanes[2 * k] = lanes[2 * k + 1] = -1;
+    return lanes;
+}
+
 QD_END_AVX2
 } // namespace qd::lanes

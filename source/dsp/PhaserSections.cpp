@@ -136,13 +136,7 @@ namespace
 using lanes::F8;
 using lanes::flush;
 using lanes::I8;
-
-// All bits set in the two lanes of group g.
-I8 groupLanes (int g) noexcept
-{
-    const int32_t l0 = g == 0 ? -1 : 0, l1 = g == 1 ? -1 : 0, l2 = g == 2 ? -1 : 0;
-    return I8 { l0, l0, l1, l1, l2, l2, 0, 0 };
-}
+using lanes::pairLanes;
 
 // {a, b, a, b, a, b, 0, 0} from lanes 0 and 1.
 F8 threePairs (lanes::F4 x) noexcept
@@ -234,21 +228,21 @@ void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept
             if (next[g] < run.numUpdates && run.updates[next[g]].at + g * kGroupSkew == j)
             {
                 const PhaserUpdate& up = run.updates[next[g]++];
-                const I8 lanesOf = groupLanes (g);
+                const I8 lanesOf = pairLanes (g);
                 a1 = lanesOf ? threePairs (up.to.a1) : a1;
                 a2 = lanesOf ? threePairs (up.to.a2) : a2;
                 a3 = lanesOf ? threePairs (up.to.a3) : a3;
                 m1 = lanesOf ? threePairs (up.to.m1) : m1;
             }
-            if (next[g] < run.numUpdates && run.updates[next[g]].at + g * kGroupSkew < stop)
-                stop = run.updates[next[g]].at + g * kGroupSkew;
+            if (next[g] < run.numUpdates)
+                stop = std::min (stop, run.updates[next[g]].at + g * kGroupSkew);
         }
         if (j < kLast || j >= n)
         {
             I8 keep {};
             for (int g = 0; g < 3; ++g)
                 if (j - g * kGroupSkew < 0 || j - g * kGroupSkew >= n)
-                    keep |= groupLanes (g);
+                    keep |= pairLanes (g);
             output (j, sections (input (j), std::true_type {}, keep));
             ++j;
             continue;

@@ -21,14 +21,7 @@ namespace
 using lanes::F8;
 using lanes::flush;
 using lanes::I8;
-
-// All bits set in the two lanes of section k.
-I8 sectionLanes (int k) noexcept
-{
-    I8 lanes {};
-    lanes[2 * k] = lanes[2 * k + 1] = -1;
-    return lanes;
-}
+using lanes::pairLanes;
 } // namespace
 
 // Lanes 2k and 2k + 1 run section k + 1 of the mid and side chains, each
@@ -88,7 +81,7 @@ void spreadSectionsWide (Wide::AllPass2 (&mid)[4], Wide::AllPass2 (&side)[4], co
         I8 keep {};
         for (int k = 0; k < 4; ++k)
             if (j - k * kSkew < 0 || j - k * kSkew >= n)
-                keep |= sectionLanes (k);
+                keep |= pairLanes (k);
         step (j, std::true_type {}, keep);
     };
     int j = 0;
