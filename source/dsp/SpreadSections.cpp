@@ -16,14 +16,6 @@ constexpr int kChunk = 64; // the most samples a run holds
 
 QD_BEGIN_AVX2
 
-namespace
-{
-using lanes::F8;
-using lanes::flush;
-using lanes::I8;
-using lanes::pairLanes;
-} // namespace
-
 // Lanes 2k and 2k + 1 run section k + 1 of the mid and side chains, each
 // section kSkew samples behind the one before and fed with what it gave
 // then. Each section's own input history (x1, x2) is a state like its output
@@ -32,6 +24,7 @@ using lanes::pairLanes;
 void spreadSectionsWide (Wide::AllPass2 (&mid)[4], Wide::AllPass2 (&side)[4], const float* midIn, const float* sideIn, int n,
                          float* midOut, float* sideOut) noexcept
 {
+    using namespace lanes;
     constexpr int kSkew = 3; // fewer steps behind, each section would wait for the one before
     constexpr int kLast = 3 * kSkew;
     F8 coef {}, x1 {}, x2 {}, y1 {}, y2 {};
