@@ -21,6 +21,14 @@ inline F8 flush (F8 x) noexcept
     return magnitude < limit ? F8 {} : x;
 }
 
+// Whether flush (x) would change any lane; a NaN is small in none.
+inline bool anySmall (F8 x) noexcept
+{
+    const F8 magnitude = __builtin_bit_cast (F8, __builtin_bit_cast (I8, x) & 0x7fffffff);
+    const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
+    return __builtin_ia32_movmskps256 (__builtin_bit_cast (F8, magnitude < limit)) != 0;
+}
+
 // All bits set in lanes 2k and 2k + 1, for steps that run pairs of lanes.
 inline I8 pairLanes (int k) noexcept
 {

@@ -1,6 +1,8 @@
 #include "dsp/SpreadSections.h"
 #include "dsp/Lanes8.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -9,99 +11,130 @@
 
 namespace qd
 {
-namespace
-{
-constexpr int kChunk = 64; // the most samples a run holds
-}
-
 QD_BEGIN_AVX2
 
-// Lanes 2k and 2k + 1 run section k + 1 of the mid and side chains, each
-// section kSkew samples behind the one before and fed with what it gave
-// then. Each section's own input history (x1, x2) is a state like its output
-// history, so a section that has no sample at a step (in the first and last
-// 3 kSkew steps) keeps all four.
+namespace
+{
+// A section's output reaches two samples back, to its own output and input,
+// so an even sample and the odd one after it are independent. Per chain,
+// lanes 2k and 2k + 1 of a vector run section k + 1 on such a pair, kLag
+// steps (pairs) behind section k and fed with what it gave then. The
+// history of a pair is then the pair before: x2 and y2 in the even lane, x1
+// and y1 in the odd one. A lane with no sample at a step (at the start and
+// the end, and the odd half of a last single sample) keeps its history.
+template <std::size_t Chains>
+struct ChainPairs
+{
+    static constexpr int kLag = 2; // one step behind, each step would wait for the one before
+    static constexpr int kLead = 3 * kLag; // steps before the last section has a sample
+
+    lanes::F8 coef[Chains], xs[Chains], ys[Chains];
+    lanes::F8 back[Chains][kLag] = {};
+
+    explicit ChainPairs (Wide::AllPass2* const (&chains)[Chains]) noexcept
+    {
+        for (std::size_t c = 0; c < Chains; ++c)
+        {
+            coef[c] = xs[c] = ys[c] = lanes::F8 {};
+            for (int k = 0; k < 4; ++k)
+            {
+                const Wide::AllPass2& s = chains[c][k];
+                coef[c][2 * k] = coef[c][2 * k + 1] = s.c;
+                xs[c][2 * k] = s.x2;
+                xs[c][2 * k + 1] = s.x1;
+                ys[c][2 * k] = s.y2;
+                ys[c][2 * k + 1] = s.y1;
+            }
+        }
+    }
+
+    // After n samples: an odd n leaves the last sample in the even lanes.
+    void store (Wide::AllPass2* const (&chains)[Chains], int n) const noexcept
+    {
+        const int last = n % 2 == 0 ? 1 : 0;
+        for (std::size_t c = 0; c < Chains; ++c)
+            for (int k = 0; k < 4; ++k)
+            {
+                Wide::AllPass2& s = chains[c][k];
+                s.x1 = xs[c][2 * k + last];
+                s.x2 = xs[c][2 * k + 1 - last];
+                s.y1 = ys[c][2 * k + last];
+                s.y2 = ys[c][2 * k + 1 - last];
+            }
+    }
+
+    void run (const float* const (&in)[Chains], float* const (&out)[Chains], int n) noexcept
+    {
+        using namespace lanes;
+        // Each lane's sample at step 0; every step moves them on by two.
+        constexpr int kBack = 2 * kLag;
+        const I8 firstSample = { 0, 1, -kBack, 1 - kBack, -2 * kBack, 1 - 2 * kBack, -3 * kBack, 1 - 3 * kBack };
+
+        const auto step = [&] (int t, auto masked)
+        {
+            constexpr bool Masked = decltype (masked)::value;
+            const int i = 2 * t;
+            I8 keep {};
+            if constexpr (Masked)
+            {
+                const I8 sample = firstSample + i;
+                keep = sample < 0 || sample >= n;
+            }
+            for (std::size_t c = 0; c < Chains; ++c)
+            {
+                F8 fresh {};
+                fresh[0] = ! Masked || i < n ? in[c][i] : 0.0f;
+                fresh[1] = ! Masked || i + 1 < n ? in[c][i + 1] : 0.0f;
+                const F8 x = __builtin_shufflevector (back[c][0], fresh, 8, 9, 0, 1, 2, 3, 4, 5);
+                F8 y = coef[c] * ys[c] + xs[c] - coef[c] * x;
+                if (__builtin_expect (anySmall (y), 0))
+                    y = flush (y);
+                xs[c] = Masked ? (keep ? xs[c] : x) : x;
+                ys[c] = Masked ? (keep ? ys[c] : y) : y;
+                for (int k = 0; k + 1 < kLag; ++k)
+                    back[c][k] = back[c][k + 1];
+                back[c][kLag - 1] = ys[c];
+
+                const int done = i - 3 * kBack; // the last section's even sample
+                if (! Masked || done >= 0)
+                    out[c][done] = y[6];
+                if (! Masked || (done >= 0 && done + 1 < n))
+                    out[c][done + 1] = y[7];
+            }
+        };
+
+        const int steps = (n + 1) / 2 + kLead;
+        const int steadyEnd = n / 2; // steps whose lanes all have a sample: kLead .. n / 2 - 1
+        int t = 0;
+        for (; t < std::min (kLead, steps); ++t)
+            step (t, std::true_type {});
+        for (; t < steadyEnd; ++t)
+            step (t, std::false_type {});
+        for (; t < steps; ++t)
+            step (t, std::true_type {});
+    }
+};
+
+template <std::size_t Chains>
+void runChains (Wide::AllPass2* const (&chains)[Chains], const float* const (&in)[Chains], float* const (&out)[Chains], int n) noexcept
+{
+    if (n <= 0)
+        return;
+    ChainPairs<Chains> pairs (chains);
+    pairs.run (in, out, n);
+    pairs.store (chains, n);
+}
+} // namespace
+
 void spreadSectionsWide (Wide::AllPass2 (&mid)[4], Wide::AllPass2 (&side)[4], const float* midIn, const float* sideIn, int n,
                          float* midOut, float* sideOut) noexcept
 {
-    using namespace lanes;
-    constexpr int kSkew = 3; // fewer steps behind, each section would wait for the one before
-    constexpr int kLast = 3 * kSkew;
-    F8 coef {}, x1 {}, x2 {}, y1 {}, y2 {};
-    for (int k = 0; k < 4; ++k)
-    {
-        const Wide::AllPass2* chain[2] = { &mid[k], &side[k] };
-        for (int lane = 0; lane < 2; ++lane)
-        {
-            coef[2 * k + lane] = chain[lane]->c;
-            x1[2 * k + lane] = chain[lane]->x1;
-            x2[2 * k + lane] = chain[lane]->x2;
-            y1[2 * k + lane] = chain[lane]->y1;
-            y2[2 * k + lane] = chain[lane]->y2;
-        }
-    }
+    runChains<2> ({ mid, side }, { midIn, sideIn }, { midOut, sideOut }, n);
+}
 
-    F8 back[kSkew] = {};
-    alignas (32) F8 outputs[kChunk + kLast];
-    const auto step = [&] (int j, auto masked, I8 keep)
-    {
-        const float m = j < n ? midIn[j] : 0.0f, s = j < n ? sideIn[j] : 0.0f;
-        const F8 fresh = { m, s, m, s, m, s, m, s };
-        const F8 x = __builtin_shufflevector (back[0], fresh, 8, 9, 0, 1, 2, 3, 4, 5);
-        const F8 y = flush (coef * y2 + x2 - coef * x);
-        if constexpr (decltype (masked)::value)
-        {
-            x2 = keep ? x2 : x1;
-            x1 = keep ? x1 : x;
-            y2 = keep ? y2 : y1;
-            y1 = keep ? y1 : y;
-        }
-        else
-        {
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-        }
-        for (int k = 0; k + 1 < kSkew; ++k)
-            back[k] = back[k + 1];
-        back[kSkew - 1] = y;
-        outputs[j] = y;
-    };
-
-    const auto masked = [&] (int j)
-    {
-        I8 keep {};
-        for (int k = 0; k < 4; ++k)
-            if (j - k * kSkew < 0 || j - k * kSkew >= n)
-                keep |= pairLanes (k);
-        step (j, std::true_type {}, keep);
-    };
-    int j = 0;
-    for (; j < kLast && j < n + kLast; ++j)
-        masked (j);
-    for (; j < n; ++j)
-        step (j, std::false_type {}, I8 {});
-    for (; j < n + kLast; ++j)
-        masked (j);
-
-    for (int i = 0; i < n; ++i)
-    {
-        midOut[i] = outputs[i + kLast][6];
-        sideOut[i] = outputs[i + kLast][7];
-    }
-
-    for (int k = 0; k < 4; ++k)
-    {
-        Wide::AllPass2* chain[2] = { &mid[k], &side[k] };
-        for (int lane = 0; lane < 2; ++lane)
-        {
-            chain[lane]->x1 = x1[2 * k + lane];
-            chain[lane]->x2 = x2[2 * k + lane];
-            chain[lane]->y1 = y1[2 * k + lane];
-            chain[lane]->y2 = y2[2 * k + lane];
-        }
-    }
+void spreadChainWide (Wide::AllPass2 (&chain)[4], const float* in, int n, float* out) noexcept
+{
+    runChains<1> ({ chain }, { in }, { out }, n);
 }
 
 QD_END_AVX2

@@ -1,15 +1,21 @@
 #pragma once
 
-// Spread's two chains of four all-pass sections (mid and side, MONO SAFE
-// off) in one 256-bit vector step per sample, for processors with AVX2; same
-// results, bit for bit, as the four-lane form in Wide.cpp.
+// Spread's chains of four all-pass sections in 256-bit vectors, for
+// processors with AVX2; same results, bit for bit, as the plain forms in
+// WideStages.inc.
 
 #include "dsp/Wide.h"
 
 namespace qd
 {
-// Runs both chains over n samples of their inputs, updating the sections'
-// states, and writes what each chain's last section gives.
+// Both run their chains over n samples of their inputs, two samples per
+// step, updating the sections' states, and write what each chain's last
+// section gives.
+
+// The mid and side chains (MONO SAFE off).
 void spreadSectionsWide (Wide::AllPass2 (&mid)[4], Wide::AllPass2 (&side)[4], const float* midIn, const float* sideIn, int n,
                          float* midOut, float* sideOut) noexcept;
+
+// The mid chain alone (MONO SAFE on).
+void spreadChainWide (Wide::AllPass2 (&chain)[4], const float* in, int n, float* out) noexcept;
 } // namespace qd

@@ -137,7 +137,7 @@ TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 }
 
 // The same judge for the engine's AVX2 build, with the phaser's sections and
-// spread's two chains in eight lanes, on processors that have AVX2.
+// spread's chains in eight lanes, on processors that have AVX2.
 TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 {
     if (! qd::lanes::hasAvx2())
