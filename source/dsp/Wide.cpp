@@ -22,11 +22,13 @@
 // What is constant over a chunk is hoisted: a delay that stands still reads
 // with one set of cubic weights in plain runs, settled controls are filled
 // once. All transcendental work is in prepare(), set() and the 16-sample
-// updates (phaser coefficients, low-cut glide, wideSafe solve). Independent
+// updates (phaser coefficients, low-cut glide, wideSafe solve); a chunk's
+// phaser updates are worked out together, step by step across them. Independent
 // filters that step together run side by side in float vectors (Lanes.h):
 // the phaser's twelve sections (PhaserSections: four lanes, or eight where
 // the processor has AVX2), the four chorus taps, the spread's mid and side
-// chains (all eight sections in one step with AVX2: SpreadSections), the six
+// chains (with AVX2, each chain's four sections on an even and an odd sample
+// per step: SpreadSections), the six
 // energy averages, the low cut's two sections (two samples apart). The delay
 // arithmetic of the chorus and doubler taps runs four samples at a time ahead
 // of their scalar reads.
@@ -62,6 +64,7 @@ constexpr float kTwoPiF = 6.2831855f;
 constexpr float kPhaserBaseHz = 200.0f;
 constexpr float kPhaserDamping = 1.6666666f;
 constexpr int kChunk = 64; // the most samples a chunk holds
+constexpr int kMaxPhaserUpdates = kChunk / 16 + 2;
 
 // |x| < 1e-20f becomes 0. Tested on the bits (the same order as the float
 // compare for every value, NaN included) behind a branch that is almost never
@@ -79,12 +82,16 @@ QD_INLINE int floorToInt (float x) noexcept
     return x < (float) k ? k - 1 : k;
 }
 
-// Trapezoidal SVF coefficients: fc clamped to [5, 0.49 sr], g in double.
-void svfCoefficients (Wide::Svf& s, int type, float f, float k, double sr) noexcept
+// The trapezoidal SVF's g: fc clamped to [5, 0.49 sr], the tangent in double.
+float svfG (float f, double sr) noexcept
 {
     const float hi = (float) (0.49 * sr);
     const float fc = std::min (std::max (f, 5.0f), hi);
-    const float g = (float) std::tan (kPi * (double) fc / sr);
+    return (float) std::tan (kPi * (double) fc / sr);
+}
+
+void svfCoefficientsForG (Wide::Svf& s, int type, float g, float k) noexcept
+{
     s.type = type;
     s.g = g;
     s.k = k;
@@ -94,6 +101,11 @@ void svfCoefficients (Wide::Svf& s, int type, float f, float k, double sr) noexc
     s.m0 = 1.0f;
     if (type == Wide::Svf::HighPass) { s.m1 = -k; s.m2 = -1.0f; }
     else                             { s.m1 = -2.0f * k; s.m2 = 0.0f; }
+}
+
+void svfCoefficients (Wide::Svf& s, int type, float f, float k, double sr) noexcept
+{
+    svfCoefficientsForG (s, type, svfG (f, sr), k);
 }
 
 QD_INLINE float allPass2 (Wide::AllPass2& s, float x) noexcept
@@ -430,18 +442,27 @@ void Wide::clearPhaserStates() noexcept
         std::fill (&states[0][0], &states[0][0] + 12, 0.0f);
 }
 
-void Wide::updatePhaser() noexcept
+// Each step runs across all the updates before the next: they are
+// independent, so the library calls' latencies overlap instead of adding up.
+void Wide::phaserCoefficients (const float* phases, PhaserUpdate* updates, int count) const noexcept
 {
-    const float o = std::sin (kTwoPiF * phaserPhase);
-    const float f[2] = { kPhaserBaseHz * std::exp2 (2.0f + 2.0f * o), kPhaserBaseHz * std::exp2 (2.0f - 2.0f * o) };
-    for (int chain = 0; chain < 2; ++chain)
+    float f[kMaxPhaserUpdates][2], g[kMaxPhaserUpdates][2];
+    for (int u = 0; u < count; ++u)
     {
-        Svf c;
-        svfCoefficients (c, Svf::AllPass, f[chain], kPhaserDamping, sampleRate);
-        phaserA1[chain] = c.a1;
-        phaserA2[chain] = c.a2;
-        phaserA3[chain] = c.a3;
-        phaserM1[chain] = c.m1;
+        const float o = std::sin (kTwoPiF * phases[u]);
+        f[u][0] = kPhaserBaseHz * std::exp2 (2.0f + 2.0f * o);
+        f[u][1] = kPhaserBaseHz * std::exp2 (2.0f - 2.0f * o);
+    }
+    for (int u = 0; u < count; ++u)
+        for (int chain = 0; chain < 2; ++chain)
+            g[u][chain] = svfG (f[u][chain], sampleRate);
+    for (int u = 0; u < count; ++u)
+    {
+        Svf c[2];
+        for (int chain = 0; chain < 2; ++chain)
+            svfCoefficientsForG (c[chain], Svf::AllPass, g[u][chain], kPhaserDamping);
+        updates[u].to = { F4 { c[0].a1, c[1].a1, 0.0f, 0.0f }, F4 { c[0].a2, c[1].a2, 0.0f, 0.0f },
+                          F4 { c[0].a3, c[1].a3, 0.0f, 0.0f }, F4 { c[0].m1, c[1].m1, 0.0f, 0.0f } };
     }
 }
 

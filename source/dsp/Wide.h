@@ -34,6 +34,7 @@
 
 namespace qd
 {
+struct PhaserUpdate;
 
 // The parameter record the processor builds every 64 samples.
 struct WideParams
@@ -245,7 +246,9 @@ private:
     void setLowCutCoefficients (float f) noexcept;
     void clearModeStates() noexcept;
     void restartDelays() noexcept;
-    void updatePhaser() noexcept;
+    // The phaser's coefficients (updates[u].to) at count LFO phases, at most
+    // one per 16 samples of a chunk.
+    void phaserCoefficients (const float* phases, PhaserUpdate* updates, int count) const noexcept;
     void clearPhaserStates() noexcept;
     float solve() const noexcept;
 
