@@ -1,6 +1,7 @@
 #include "dsp/Wide.h"
 #include "dsp/HaasDelay.h"
 #include "dsp/Lanes.h"
+#include "dsp/Lanes8.h"
 #include "dsp/PhaserSections.h"
 #include "dsp/SpreadSections.h"
 
@@ -594,6 +595,48 @@ struct LowCutPair
         return lanes::anyLane (absLanes (pairs) < F4 { 1e-20f, 1e-20f, 1e-20f, 1e-20f });
     }
 };
+
+// The six energy averages (Wide::Energy order, the last two lanes repeating
+// Evs and Eua), each average = x + (average - x) * c over the products of
+// q = (v, u, s, a): in two four-lane vectors, or one of eight with AVX2.
+template <Wide::Isa> struct EnergyAverages;
+
+template <>
+struct EnergyAverages<Wide::Isa::sse2>
+{
+    F4 squares, cross;
+
+    explicit EnergyAverages (const float* energy) noexcept : squares (lanes::load (energy)), cross (lanes::load (energy + 4)) {}
+    void store (float* energy) const noexcept
+    {
+        lanes::store (energy, squares);
+        lanes::store (energy + 4, cross);
+    }
+    QD_INLINE void add (F4 q, float c) noexcept
+    {
+        // v v, u u, s s, a a and v s, u a (lanes 2 and 3 repeat them)
+        const F4 x0 = q * q;
+        const F4 x1 = q * __builtin_shufflevector (q, q, 2, 3, 0, 1);
+        squares = lanes::flush (x0 + (squares - x0) * c);
+        cross = lanes::flush (x1 + (cross - x1) * c);
+    }
+};
+
+QD_BEGIN_AVX2
+template <>
+struct EnergyAverages<Wide::Isa::avx2>
+{
+    lanes::F8 all;
+
+    explicit EnergyAverages (const float* energy) noexcept { std::memcpy (&all, energy, sizeof all); }
+    void store (float* energy) const noexcept { std::memcpy (energy, &all, sizeof all); }
+    QD_INLINE void add (F4 q, float c) noexcept
+    {
+        const lanes::F8 x = __builtin_shufflevector (q, q, 0, 1, 2, 3, 0, 1, 2, 3) * __builtin_shufflevector (q, q, 0, 1, 2, 3, 2, 3, 0, 1);
+        all = lanes::flush (x + (all - x) * c);
+    }
+};
+QD_END_AVX2
 } // namespace
 
 void Wide::restartMode() noexcept

@@ -184,8 +184,8 @@ public:
     float spreadDelay = 0, haasDelay = 0, delaySmooth = 0;
     bool widthWasZero = false;
 
-    // wideSafe energy averages, updated as two vectors of four (the last two
-    // repeat Evs and Eua).
+    // wideSafe energy averages, updated as vectors (the last two repeat Evs
+    // and Eua).
     enum Energy { Evv, Euu, Ess, Eaa, Evs, Eua };
     alignas (16) float energy[8] = {};
     float energyCoef = 0;
