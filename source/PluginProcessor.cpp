@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
 #include "PluginEditor.h"
+#include "OutputPass.h"
 
 #include <cmath>
 
@@ -187,16 +188,9 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         gainSmoothed.setTargetValue (outputGain());
 
         wide.process (blockLeft, blockRight, processedLeft.data(), processedRight.data(), count);
-        mixInto (blockLeft, blockRight, count, targetWet);
-    }
-
-    // Over the whole block at once: the averages take runs of 64 samples,
-    // the sub-blocks' length, either way.
-    outputAverages.add (left, right, numSamples);
-    for (const float* channel : { left, right })
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (channel, numSamples);
-        blockPeak = std::max ({ blockPeak, -range.getStart(), range.getEnd() });
+        OutputAverages::RunSums sums;
+        blockPeak = std::max (blockPeak, mixInto (blockLeft, blockRight, count, targetWet, sums));
+        outputAverages.add (sums, count);
     }
 
     // A NaN or infinity anywhere makes L*R, and so its average, non-finite for
@@ -216,43 +210,39 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
 }
 
 // out = gain * (dry + mix * (processed - dry)), then the bypass fade towards
-// the untouched input, without the output gain. Once mix, gain and the fade
-// stand still they are constants of the loop.
-void QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet) noexcept
+// the untouched input, without the output gain. Once mix and gain stand still
+// and no fade runs they are constants of the loop. Returns the peak and the
+// meters' sums of the result.
+float QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet, OutputAverages::RunSums& sums) noexcept
 {
-    const auto run = [&] (auto nextMix, auto nextGain, auto nextWet)
+    const float* weights = outputAverages.weightsFor (count);
+
+    if (! mixSmoothed.isSmoothing() && ! gainSmoothed.isSmoothing() && juce::exactlyEqual (wetAmount, 1.0f)
+        && juce::exactlyEqual (targetWet, 1.0f))
     {
-        for (int i = 0; i < count; ++i)
+        const outputPass::Settled settled { mixSmoothed.getTargetValue(), gainSmoothed.getTargetValue() };
+        return outputPass::run<true> (left, right, processedLeft.data(), processedRight.data(), count, settled, weights, sums);
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float dryLeft = left[i];
+        const float dryRight = right[i];
+        const float mix = mixSmoothed.getNextValue();
+        const float gain = gainSmoothed.getNextValue();
+        const float wet = wetAmount = stepTowards (wetAmount, targetWet, wetStep);
+
+        float outLeft = gain * (dryLeft + mix * (processedLeft[(size_t) i] - dryLeft));
+        float outRight = gain * (dryRight + mix * (processedRight[(size_t) i] - dryRight));
+        if (wet < 1.0f)
         {
-            const float dryLeft = left[i];
-            const float dryRight = right[i];
-            const float mix = nextMix();
-            const float gain = nextGain();
-            const float wet = nextWet();
-
-            float outLeft = gain * (dryLeft + mix * (processedLeft[(size_t) i] - dryLeft));
-            float outRight = gain * (dryRight + mix * (processedRight[(size_t) i] - dryRight));
-            if (wet < 1.0f)
-            {
-                outLeft = dryLeft + wet * (outLeft - dryLeft);
-                outRight = dryRight + wet * (outRight - dryRight);
-            }
-            left[i] = outLeft;
-            right[i] = outRight;
+            outLeft = dryLeft + wet * (outLeft - dryLeft);
+            outRight = dryRight + wet * (outRight - dryRight);
         }
-    };
-
-    if (! mixSmoothed.isSmoothing() && ! gainSmoothed.isSmoothing() && juce::exactlyEqual (wetAmount, targetWet))
-    {
-        const float mix = mixSmoothed.getTargetValue(), gain = gainSmoothed.getTargetValue(), wet = wetAmount;
-        run ([mix] { return mix; }, [gain] { return gain; }, [wet] { return wet; });
+        left[i] = outLeft;
+        right[i] = outRight;
     }
-    else
-    {
-        run ([this] { return mixSmoothed.getNextValue(); },
-             [this] { return gainSmoothed.getNextValue(); },
-             [this, targetWet] { return wetAmount = stepTowards (wetAmount, targetWet, wetStep); });
-    }
+    return outputPass::run<false> (left, right, nullptr, nullptr, count, {}, weights, sums);
 }
 
 void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept

@@ -52,10 +52,18 @@ TEST (Meters, CorrelationFollowsTheOutput)
     }
 }
 
+// OUTPUT moves between two levels every 1000 samples, so its ramps come and go.
+void glideOutput (QuillowProcessor& processor, int done)
+{
+    setParam (processor, paramId::out, (done / 1000) % 2 == 0 ? 0.0f : -6.0f);
+}
+
 // The averages are taken a run of samples at a time; whatever the host's
-// block size, they must be the one-pole averages of every output sample.
+// block size, with OUTPUT standing still or gliding, they must be the
+// one-pole averages of every output sample.
 TEST (Meters, CorrelationIsTheRunningAverageOfEveryOutputSample)
 {
+    for (const bool gliding : { false, true })
     for (const int hostBlock : { 1, 37, 512 })
     {
         QuillowProcessor processor;
@@ -66,6 +74,8 @@ TEST (Meters, CorrelationIsTheRunningAverageOfEveryOutputSample)
         double lr = 0.0, ll = 0.0, rr = 0.0;
         for (int done = 0; done < (int) (0.5 * sampleRate); done += hostBlock)
         {
+            if (gliding)
+                glideOutput (processor, done);
             const auto out = player.play (hostBlock).second;
             for (int i = 0; i < out.size(); ++i)
             {
@@ -76,7 +86,7 @@ TEST (Meters, CorrelationIsTheRunningAverageOfEveryOutputSample)
             }
         }
 
-        EXPECT_NEAR (processor.outputCorrelation.load(), lr / std::sqrt (ll * rr), 1.0e-5) << hostBlock;
+        EXPECT_NEAR (processor.outputCorrelation.load(), lr / std::sqrt (ll * rr), 1.0e-5) << hostBlock << (gliding ? " gliding" : "");
     }
 }
 
@@ -103,6 +113,10 @@ TEST (Meters, PeakIsTheLargestSampleOfTheLastBlock)
 
     const auto out = player.play (blockSize).second;
     EXPECT_EQ (processor.outputPeak.load(), peakOf (out));
+
+    setParam (processor, paramId::out, -6.0f);
+    const auto gliding = player.play (37).second;
+    EXPECT_EQ (processor.outputPeak.load(), peakOf (gliding)) << "while OUTPUT glides";
 
     player.play (4 * blockSize, true); // fades out, then passes through
     EXPECT_EQ (processor.outputPeak.load(), 0.0f) << "bypassed blocks show no level";
