@@ -42,6 +42,7 @@ inline F2 loadPair (const float* p) noexcept
 }
 
 inline void store (float* p, F4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+inline void storePair (float* p, F2 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
 // Whether this processor, and the system, run AVX2 code.
 inline bool hasAvx2() noexcept
