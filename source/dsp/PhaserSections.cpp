@@ -3,18 +3,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 
 // Only phaserSectionsWide, the helpers beside it and the eight-lane helpers
 // (Lanes8.h, used by AVX2 code only) are built for AVX2, and it only runs
-// where lanes::hasAvx2() says so. No other shared inline function is built in
-// that region, so no AVX2 copy of one can stand in for the plain one.
+// where lanes::hasAvx2() says so; likewise phaserSectionsWidest and the
+// helpers beside it for AVX-512F (lanes::hasAvx512()). No other shared inline
+// function is built in those regions, so no such copy of one can stand in
+// for the plain one.
 
 namespace qd
 {
 namespace
 {
 constexpr int kChunk = 64; // the most samples a run holds
+
+// Where section s (0 to 5, chain ch) sits in the four-lane state layout.
+float& fourLaneState (float (&states)[3][4], int s, int ch) noexcept
+{
+    return states[s % 3][(s / 3) * 2 + ch];
+}
 }
 
 // The twelve sections as three vector steps per sample: lanes 0 and 1 run
@@ -144,11 +154,6 @@ F8 threePairs (lanes::F4 x) noexcept
     return __builtin_shufflevector (x, lanes::F4 {}, 0, 1, 0, 1, 0, 1, 4, 4);
 }
 
-// Where section s (0 to 5, chain ch) sits in the four-lane state layout.
-float& fourLaneState (float (&states)[3][4], int s, int ch) noexcept
-{
-    return states[s % 3][(s / 3) * 2 + ch];
-}
 } // namespace
 
 // Lanes 2g and 2g + 1 run sections 2g + 1 (first step) and 2g + 2 (second
@@ -268,4 +273,140 @@ void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept
 }
 
 QD_END_AVX2
+QD_BEGIN_AVX512
+
+namespace
+{
+using F16 = float __attribute__ ((vector_size (64)));
+using I16 = int32_t __attribute__ ((vector_size (64)));
+
+// {a, b} of lanes 0 and 1 in each of lanes 2k and 2k + 1 (k = 0 to 5), 0 in 12 to 15.
+F16 sixPairs (lanes::F4 x) noexcept
+{
+    using D8 = double __attribute__ ((vector_size (64)));
+    double pair;
+    std::memcpy (&pair, &x, sizeof pair);
+    const I16 pairs = __builtin_bit_cast (I16, D8 {} + pair);
+    return __builtin_bit_cast (F16, pairs & I16 { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0 });
+}
+
+F16 flush (F16 x) noexcept
+{
+    const F16 magnitude = __builtin_bit_cast (F16, __builtin_bit_cast (I16, x) & 0x7fffffff);
+    return magnitude < F16 {} + 1e-20f ? F16 {} : x;
+}
+} // namespace
+
+// Lanes 2k and 2k + 1 run section k + 1 of chains 1 and 2, each section
+// kSkew samples behind the one before and fed with what it gave then: all
+// twelve sections in one step per sample. Lanes 12 to 15 idle with zero
+// coefficients and states. The flush runs only where a new state is small
+// (a test the processor predicts), so it stays off the states' recursions;
+// the idle lanes, always 0, are left out of the test. The run takes kLast
+// steps more than it has samples; in the first and last kLast, the sections
+// without a sample keep their states.
+void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept
+{
+    constexpr int kSkew = 2; // one sample behind, each step would wait for the one before
+    constexpr int kLast = 5 * kSkew;
+    static_assert (kLast < 16, "updates 16 samples apart reach one section per step");
+    const int n = run.n;
+    F16 a1 = sixPairs (run.before.a1), a2 = sixPairs (run.before.a2), a3 = sixPairs (run.before.a3),
+        m1 = sixPairs (run.before.m1);
+
+    F16 ic1 {}, ic2 {};
+    for (int s = 0; s < 6; ++s)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            ic1[2 * s + ch] = fourLaneState (run.ic1, s, ch);
+            ic2[2 * s + ch] = fourLaneState (run.ic2, s, ch);
+        }
+
+    // Each lane's lag behind the input, and at which steps a section takes
+    // which update's coefficients.
+    constexpr int kIdle = 1 << 20;
+    const I16 lag = { 0, 0, kSkew, kSkew, 2 * kSkew, 2 * kSkew, 3 * kSkew, 3 * kSkew,
+                      4 * kSkew, 4 * kSkew, 5 * kSkew, 5 * kSkew, kIdle, kIdle, kIdle, kIdle };
+    int8_t switchTo[kChunk + kLast], switchSection[kChunk + kLast];
+    std::fill (switchTo, switchTo + n + kLast, int8_t (-1));
+    for (int u = 0; u < run.numUpdates; ++u)
+        for (int s = 0; s < 6; ++s)
+        {
+            switchTo[run.updates[u].at + s * kSkew] = (int8_t) u;
+            switchSection[run.updates[u].at + s * kSkew] = (int8_t) s;
+        }
+
+    F16 back[kSkew] = {};
+    const auto step = [&] (int j, auto masked)
+    {
+        constexpr bool Masked = decltype (masked)::value;
+        if (__builtin_expect (switchTo[j] >= 0, 0))
+        {
+            const PhaserUpdate& up = run.updates[switchTo[j]];
+            const I16 lanesOf = lag == switchSection[j] * kSkew;
+            a1 = lanesOf ? sixPairs (up.to.a1) : a1;
+            a2 = lanesOf ? sixPairs (up.to.a2) : a2;
+            a3 = lanesOf ? sixPairs (up.to.a3) : a3;
+            m1 = lanesOf ? sixPairs (up.to.m1) : m1;
+        }
+        const float v = ! Masked || j < n ? run.u[j] : 0.0f;
+        const F16 x = __builtin_shufflevector (back[0], F16 {} + v, 16, 17, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13);
+        const F16 t = x - ic2;
+        const F16 bp = a1 * ic1 + a2 * t;
+        const F16 lp = ic2 + a2 * ic1 + a3 * t;
+        F16 next1 = 2.0f * bp - ic1;
+        F16 next2 = 2.0f * lp - ic2;
+        {
+            const I16 magnitude1 = __builtin_bit_cast (I16, next1) & 0x7fffffff;
+            const I16 magnitude2 = __builtin_bit_cast (I16, next2) & 0x7fffffff;
+            const I16 smaller = magnitude1 < magnitude2 ? magnitude1 : magnitude2;
+            const I16 small = (smaller | (lag == kIdle ? 0x7f000000 : 0)) < 0x1e3ce508;
+            const __m512i smallBits = __builtin_bit_cast (__m512i, small);
+            if (__builtin_expect (_mm512_test_epi32_mask (smallBits, smallBits) != 0, 0))
+            {
+                next1 = flush (next1);
+                next2 = flush (next2);
+            }
+        }
+        if constexpr (Masked)
+        {
+            const I16 sample = j - lag;
+            const I16 keep = sample < 0 || sample >= n;
+            ic1 = keep ? ic1 : next1;
+            ic2 = keep ? ic2 : next2;
+        }
+        else
+        {
+            ic1 = next1;
+            ic2 = next2;
+        }
+        const F16 y = x + m1 * bp;
+        for (int k = 0; k + 1 < kSkew; ++k)
+            back[k] = back[k + 1];
+        back[kSkew - 1] = y;
+        if (! Masked || j >= kLast)
+        {
+            const int i = j - kLast;
+            P[i] = (y[10] + y[11]) * 0.5f - run.u[i];
+            Q[i] = y[11] - y[10];
+        }
+    };
+
+    int j = 0;
+    for (; j < std::min (kLast, n + kLast); ++j)
+        step (j, std::true_type {});
+    for (; j < n; ++j)
+        step (j, std::false_type {});
+    for (; j < n + kLast; ++j)
+        step (j, std::true_type {});
+
+    for (int s = 0; s < 6; ++s)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            fourLaneState (run.ic1, s, ch) = ic1[2 * s + ch];
+            fourLaneState (run.ic2, s, ch) = ic2[2 * s + ch];
+        }
+}
+
+QD_END_AVX512
 } // namespace qd

@@ -1,8 +1,9 @@
 #pragma once
 
 // The phaser's twelve all-pass sections (two chains of six, each chain with
-// one coefficient set), run over up to 64 samples. Two forms with the same
-// results, bit for bit: four lanes (any x86-64) and eight (AVX2).
+// one coefficient set), run over up to 64 samples. Three forms with the same
+// results, bit for bit: four lanes (any x86-64), eight (AVX2) and sixteen
+// (AVX-512F).
 
 #include "dsp/Lanes.h"
 
@@ -34,8 +35,9 @@ struct PhaserRun
     float (&ic2)[3][4];
 };
 
-// Both run the sections over the run's samples, updating the states, and write
+// All run the sections over the run's samples, updating the states, and write
 // from the last sections P = (chain 1 + chain 2) / 2 - u and Q = chain 2 - chain 1.
 void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept;
 void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept;
+void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept;
 } // namespace qd

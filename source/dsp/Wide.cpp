@@ -27,7 +27,7 @@
 // phaser updates are worked out together, step by step across them. Independent
 // filters that step together run side by side in float vectors (Lanes.h):
 // the phaser's twelve sections (PhaserSections: four lanes, or eight where
-// the processor has AVX2), the four chorus taps, the spread's mid and side
+// the processor has AVX2, or sixteen with AVX-512F), the four chorus taps, the spread's mid and side
 // chains (with AVX2, each chain's four sections on an even and an odd sample
 // per step: SpreadSections), the six
 // energy averages, the low cut's two sections (two samples apart). The delay

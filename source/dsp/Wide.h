@@ -194,10 +194,12 @@ public:
     float safeGain = 1, safeAttack = 0, safeRelease = 0;
 
     // The chunk's stages come in two builds (WideStages.inc); the AVX2 one,
-    // with the phaser's sections and spread's two chains in 256-bit vectors,
-    // runs where the processor has it. Tests set this to run either.
+    // with the phaser's sections and spread's chains in 256-bit vectors, runs
+    // where the processor has it, and there the phaser's sections take
+    // 512-bit vectors where it has AVX-512F. Tests set these to run each.
     enum class Isa { sse2, avx2 };
     bool useAvx2 = lanes::hasAvx2();
+    bool useAvx512 = lanes::hasAvx512();
 
 private:
     // Constants derived from the sample rate in prepare().

@@ -68,7 +68,8 @@ struct Case
 {
     double sampleRate;
     int hostBlock;
-    bool avx2; // the engine's AVX2 build
+    bool avx2;   // the engine's AVX2 build
+    bool avx512; // and in it, the phaser's sections in sixteen lanes
 };
 
 void compare (const Case& c, double seconds)
@@ -80,6 +81,7 @@ void compare (const Case& c, double seconds)
     qd::Wide opt;
     qdref::Wide ref;
     opt.useAvx2 = c.avx2;
+    opt.useAvx512 = c.avx512;
     opt.prepare (c.sampleRate);
     ref.prepare (c.sampleRate);
     opt.reset(); opt.set (paramsAt (0)); opt.reset();
@@ -124,6 +126,7 @@ void compare (const Case& c, double seconds)
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_TRUE (same (optL[i], refL[i]) && same (optR[i], refR[i]))
             << c.sampleRate << " Hz, host blocks of " << c.hostBlock << (c.avx2 ? ", AVX2 build" : ", SSE2 build")
+            << (c.avx512 ? " with AVX-512F" : "")
             << ", sample " << i << " (" << paramsAt (i).mode
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
@@ -133,7 +136,7 @@ TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 {
     for (double sr : { 44100.0, 48000.0, 96000.0 })
         for (int hostBlock : { 1, 37, 512, 4096 })
-            compare ({ sr, hostBlock, false }, 6.0);
+            compare ({ sr, hostBlock, false, false }, 6.0);
 }
 
 // The same judge for the engine's AVX2 build, with the phaser's sections and
@@ -145,5 +148,17 @@ TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 
     for (double sr : { 44100.0, 48000.0, 96000.0 })
         for (int hostBlock : { 1, 37, 512, 4096 })
-            compare ({ sr, hostBlock, true }, 6.0);
+            compare ({ sr, hostBlock, true, false }, 6.0);
+}
+
+// And for the AVX2 build with the phaser's sections in sixteen lanes, on
+// processors that have AVX-512F.
+TEST (WideReference, Avx512PhaserMatchesThePlainTranscriptionBitForBit)
+{
+    if (! qd::lanes::hasAvx512())
+        GTEST_SKIP() << "this processor has no AVX-512F";
+
+    for (double sr : { 44100.0, 48000.0, 96000.0 })
+        for (int hostBlock : { 1, 37, 512, 4096 })
+            compare ({ sr, hostBlock, true, true }, 6.0);
 }
