@@ -24,15 +24,15 @@
 // with one set of cubic weights in plain runs, settled controls are filled
 // once. All transcendental work is in prepare(), set() and the 16-sample
 // updates (phaser coefficients, low-cut glide, wideSafe solve); a chunk's
-// phaser updates are worked out together, step by step across them. Independent
-// filters that step together run side by side in float vectors (Lanes.h):
-// the phaser's twelve sections (PhaserSections: four lanes, or eight where
-// the processor has AVX2, or sixteen with AVX-512F), the four chorus taps, the spread's mid and side
-// chains (with AVX2, each chain's four sections on an even and an odd sample
-// per step: SpreadSections), the six
-// energy averages, the low cut's two sections (two samples apart). The delay
-// arithmetic of the chorus and doubler taps runs four samples at a time ahead
-// of their scalar reads.
+// phaser updates are worked out together, step by step across them.
+// Independent filters that step together run side by side in float vectors
+// (Lanes.h): the phaser's twelve sections (PhaserSections: four lanes, eight
+// with AVX2, sixteen with AVX-512F), the four chorus taps, the spread's mid
+// and side chains (with AVX2, each chain's four sections on an even and an
+// odd sample per step: SpreadSections), the six energy averages (one vector
+// of eight with AVX2), the low cut's two sections (two samples apart). The
+// delay arithmetic of the chorus and doubler taps runs four samples at a
+// time ahead of their scalar reads.
 // The stages are built twice from WideStages.inc: for any x86-64 (SSE2) and
 // for AVX2, whose three-operand forms and wider loops save instructions;
 // process() takes the AVX2 build where the processor has it (useAvx2).
