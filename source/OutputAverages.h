@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/OutputPass.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,16 +14,10 @@
 // averages as stepping sample by sample, up to rounding, but with no
 // recursion from one sample to the next, which would make every sample wait
 // for the one before it. A run's weighted sums come from the pass that
-// writes the output (OutputPass.h).
+// writes the output (dsp/OutputPass.h).
 struct OutputAverages
 {
     static constexpr int maxRun = 64;
-
-    // One run's weighted sums of the three products.
-    struct RunSums
-    {
-        float lr = 0.0f, ll = 0.0f, rr = 0.0f;
-    };
 
     float avgLR = 0.0f, avgLL = 0.0f, avgRR = 0.0f;
 
@@ -38,7 +34,7 @@ struct OutputAverages
     // The weights of a run of count samples (at most maxRun), its first sample first.
     const float* weightsFor (int count) const noexcept { return weights.data() + (maxRun - count); }
 
-    void add (const RunSums& sums, int count) noexcept
+    void add (const qd::outputPass::Sums& sums, int count) noexcept
     {
         const float d = decay[(size_t) count];
         avgLR = avgLR * d + sums.lr;

@@ -1,7 +1,6 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
 #include "PluginEditor.h"
-#include "OutputPass.h"
 
 #include <cmath>
 
@@ -188,7 +187,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         gainSmoothed.setTargetValue (outputGain());
 
         wide.process (blockLeft, blockRight, processedLeft.data(), processedRight.data(), count);
-        OutputAverages::RunSums sums;
+        qd::outputPass::Sums sums;
         blockPeak = std::max (blockPeak, mixInto (blockLeft, blockRight, count, targetWet, sums));
         outputAverages.add (sums, count);
     }
@@ -213,15 +212,15 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
 // the untouched input, without the output gain. Once mix and gain stand still
 // and no fade runs they are constants of the loop. Returns the peak and the
 // meters' sums of the result.
-float QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet, OutputAverages::RunSums& sums) noexcept
+float QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet, qd::outputPass::Sums& sums) noexcept
 {
     const float* weights = outputAverages.weightsFor (count);
 
     if (! mixSmoothed.isSmoothing() && ! gainSmoothed.isSmoothing() && juce::exactlyEqual (wetAmount, 1.0f)
         && juce::exactlyEqual (targetWet, 1.0f))
     {
-        const outputPass::Settled settled { mixSmoothed.getTargetValue(), gainSmoothed.getTargetValue() };
-        return outputPass::run<true> (left, right, processedLeft.data(), processedRight.data(), count, settled, weights, sums);
+        const qd::outputPass::Settled settled { mixSmoothed.getTargetValue(), gainSmoothed.getTargetValue() };
+        return qd::outputPass::mix (left, right, processedLeft.data(), processedRight.data(), count, settled, weights, sums);
     }
 
     for (int i = 0; i < count; ++i)
@@ -242,7 +241,7 @@ float QuillowProcessor::mixInto (float* left, float* right, int count, float tar
         left[i] = outLeft;
         right[i] = outRight;
     }
-    return outputPass::run<false> (left, right, nullptr, nullptr, count, {}, weights, sums);
+    return qd::outputPass::measure (left, right, count, weights, sums);
 }
 
 void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept

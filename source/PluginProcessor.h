@@ -109,7 +109,7 @@ private:
 
     void restart() noexcept;
     void render (juce::AudioBuffer<float>&, float targetWet) noexcept;
-    float mixInto (float* left, float* right, int count, float targetWet, OutputAverages::RunSums& sums) noexcept;
+    float mixInto (float* left, float* right, int count, float targetWet, qd::outputPass::Sums& sums) noexcept;
     void passThrough (juce::AudioBuffer<float>&) noexcept;
     void copyMonoInputToRight (juce::AudioBuffer<float>&) const noexcept;
     void publishMeters (float blockPeak) noexcept;
