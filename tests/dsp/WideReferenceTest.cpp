@@ -130,13 +130,19 @@ void compare (const Case& c, double seconds)
             << ", sample " << i << " (" << paramsAt (i).mode
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
+
+// Every sample rate and host block size, for one build.
+void compareEverywhere (bool avx2, bool avx512)
+{
+    for (double sr : { 44100.0, 48000.0, 96000.0 })
+        for (int hostBlock : { 1, 37, 512, 4096 })
+            compare ({ sr, hostBlock, avx2, avx512 }, 6.0);
+}
 } // namespace
 
 TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 {
-    for (double sr : { 44100.0, 48000.0, 96000.0 })
-        for (int hostBlock : { 1, 37, 512, 4096 })
-            compare ({ sr, hostBlock, false, false }, 6.0);
+    compareEverywhere (false, false);
 }
 
 // The same judge for the engine's AVX2 build, with the phaser's sections and
@@ -145,10 +151,7 @@ TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 {
     if (! qd::lanes::hasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
-
-    for (double sr : { 44100.0, 48000.0, 96000.0 })
-        for (int hostBlock : { 1, 37, 512, 4096 })
-            compare ({ sr, hostBlock, true, false }, 6.0);
+    compareEverywhere (true, false);
 }
 
 // And for the AVX2 build with the phaser's sections in sixteen lanes, on
@@ -157,8 +160,5 @@ TEST (WideReference, Avx512PhaserMatchesThePlainTranscriptionBitForBit)
 {
     if (! qd::lanes::hasAvx512())
         GTEST_SKIP() << "this processor has no AVX-512F";
-
-    for (double sr : { 44100.0, 48000.0, 96000.0 })
-        for (int hostBlock : { 1, 37, 512, 4096 })
-            compare ({ sr, hostBlock, true, true }, 6.0);
+    compareEverywhere (true, true);
 }
