@@ -25,6 +25,12 @@ Signal stereoOf (float leftGain, float rightGain)
         return std::pair { leftGain * x, rightGain * x };
     };
 }
+
+// OUTPUT moves between two levels every 1000 samples, so its ramps come and go.
+void glideOutput (QuillowProcessor& processor, int done)
+{
+    setParam (processor, paramId::out, (done / 1000) % 2 == 0 ? 0.0f : -6.0f);
+}
 } // namespace
 
 TEST (Meters, CorrelationFollowsTheOutput)
@@ -50,12 +56,6 @@ TEST (Meters, CorrelationFollowsTheOutput)
         EXPECT_GE (correlation, c.low) << c.name;
         EXPECT_LE (correlation, c.high) << c.name;
     }
-}
-
-// OUTPUT moves between two levels every 1000 samples, so its ramps come and go.
-void glideOutput (QuillowProcessor& processor, int done)
-{
-    setParam (processor, paramId::out, (done / 1000) % 2 == 0 ? 0.0f : -6.0f);
 }
 
 // The averages are taken a run of samples at a time; whatever the host's
