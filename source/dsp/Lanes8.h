@@ -13,20 +13,22 @@ QD_BEGIN_AVX2
 using F8 = float __attribute__ ((vector_size (32)));
 using I8 = int32_t __attribute__ ((vector_size (32)));
 
-// Lane-wise |x| < 1e-20f -> 0; for floats the same test as flush (F4) on the bits.
-inline F8 flush (F8 x) noexcept
+// Lane-wise |x| < 1e-20f, for floats the same test as flush (F4) makes on
+// the bits; a NaN is small in none.
+inline I8 smallLanes (F8 x) noexcept
 {
     const F8 magnitude = __builtin_bit_cast (F8, __builtin_bit_cast (I8, x) & 0x7fffffff);
     const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
-    return magnitude < limit ? F8 {} : x;
+    return magnitude < limit;
 }
 
-// Whether flush (x) would change any lane; a NaN is small in none.
+// Lane-wise |x| < 1e-20f -> 0.
+inline F8 flush (F8 x) noexcept { return smallLanes (x) ? F8 {} : x; }
+
+// Whether flush (x) would change any lane.
 inline bool anySmall (F8 x) noexcept
 {
-    const F8 magnitude = __builtin_bit_cast (F8, __builtin_bit_cast (I8, x) & 0x7fffffff);
-    const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
-    return __builtin_ia32_movmskps256 (__builtin_bit_cast (F8, magnitude < limit)) != 0;
+    return __builtin_ia32_movmskps256 (__builtin_bit_cast (F8, smallLanes (x))) != 0;
 }
 
 // All bits set in lanes 2k and 2k + 1, for steps that run pairs of lanes.

@@ -25,7 +25,14 @@ float& fourLaneState (float (&states)[3][4], int s, int ch) noexcept
 {
     return states[s % 3][(s / 3) * 2 + ch];
 }
-}
+
+namespace four
+{
+using V = lanes::F4;
+using IV = lanes::I4;
+#include "dsp/PhaserSectionStep.inc"
+} // namespace four
+} // namespace
 
 // The twelve sections as three vector steps per sample: lanes 0 and 1 run
 // section k (1 to 3) of chains 1 and 2 at sample i, lanes 2 and 3 section
@@ -55,24 +62,7 @@ void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept
     const auto sections = [&] (F4 x, auto masked, I4 keep)
     {
         for (int k = 0; k < 3; ++k)
-        {
-            const F4 t = x - ic2[k];
-            const F4 bp = a1 * ic1[k] + a2 * t;
-            const F4 lp = ic2[k] + a2 * ic1[k] + a3 * t;
-            const F4 next1 = flush (2.0f * bp - ic1[k]);
-            const F4 next2 = flush (2.0f * lp - ic2[k]);
-            if constexpr (decltype (masked)::value)
-            {
-                ic1[k] = keep ? ic1[k] : next1;
-                ic2[k] = keep ? ic2[k] : next2;
-            }
-            else
-            {
-                ic1[k] = next1;
-                ic2[k] = next2;
-            }
-            x = x + m1 * bp;
-        }
+            x = four::sectionStep<decltype (masked)::value> (x, ic1[k], ic2[k], a1, a2, a3, m1, keep);
         return x;
     };
 
@@ -144,9 +134,15 @@ QD_BEGIN_AVX2
 namespace
 {
 using lanes::F8;
-using lanes::flush;
 using lanes::I8;
 using lanes::pairLanes;
+
+namespace eight
+{
+using V = F8;
+using IV = I8;
+#include "dsp/PhaserSectionStep.inc"
+} // namespace eight
 
 // {a, b, a, b, a, b, 0, 0} from lanes 0 and 1.
 F8 threePairs (lanes::F4 x) noexcept
@@ -184,24 +180,7 @@ void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept
     const auto sections = [&] (F8 x, auto masked, I8 keep)
     {
         for (int k = 0; k < 2; ++k)
-        {
-            const F8 t = x - ic2[k];
-            const F8 bp = a1 * ic1[k] + a2 * t;
-            const F8 lp = ic2[k] + a2 * ic1[k] + a3 * t;
-            const F8 next1 = flush (2.0f * bp - ic1[k]);
-            const F8 next2 = flush (2.0f * lp - ic2[k]);
-            if constexpr (decltype (masked)::value)
-            {
-                ic1[k] = keep ? ic1[k] : next1;
-                ic2[k] = keep ? ic2[k] : next2;
-            }
-            else
-            {
-                ic1[k] = next1;
-                ic2[k] = next2;
-            }
-            x = x + m1 * bp;
-        }
+            x = eight::sectionStep<decltype (masked)::value> (x, ic1[k], ic2[k], a1, a2, a3, m1, keep);
         return x;
     };
 
