@@ -84,7 +84,7 @@ case "${1:-}" in
         runs="${2:-1000000}"
         seconds="${3:-1200}"
         checked_setup
-        targets=(state text preset)
+        targets=(state text preset feed)
         build "${targets[@]/#/quillow_fuzz_}"
         work="$(mktemp -d)"
         trap 'rm -rf "$work"' EXIT

@@ -206,7 +206,7 @@ public:
     void helpBubble (double now);
 
     // The value text a settings row shows for a stored value, or what eco mode
-    // or a missing GPU force instead.
+    // or a missing GPU (for a 3D head) force instead.
     static juce::String shownValue (const char* key, const juce::String& value, bool eco, bool noGpu);
 
     // True once the 3D renderer has found OpenGL unusable: the head is then 2D.
@@ -228,7 +228,7 @@ public:
     std::vector<Hit> hits;
 
     // Scene and mascot state.
-    double meterTime = -9;
+    double meterTime = -9; // the grid point of the last meter sample
     float peakHold = 0;
     float shownCorr = 1;
     float shownWide = 0;
@@ -249,8 +249,9 @@ public:
     Mibbet3D mibbet3D;
     Mibbet3D::Frame current3D;
 
-    // The head drawn now: "2D" in eco mode or once OpenGL has failed, else the setting.
+    // The head drawn now: "2D" in eco mode, or for a 3D head once OpenGL has failed; else the setting.
     juce::String headInUse() const;
+    static bool isThreeD (const juce::String& head);
     static Mibbet3D::Uniforms uniforms3D (const St& state);
 
     // Vectorscope: the plot and the newest output frames read from the processor.
@@ -274,6 +275,7 @@ public:
     bool pointerDown = false;
     bool dragMoved = false;                   // the press moved more than 2 pixels
     bool resetting = false;                   // the press was a multi-click that reset its bar
+    bool popupPress = false;                  // the press opened the host's menu; its release does nothing
     float pressX = 0;
     float pressWide = 0;
     juce::String lastReactionText;

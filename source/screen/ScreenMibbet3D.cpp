@@ -13,9 +13,15 @@ constexpr uint8_t kGhostAlpha = 104;
 
 juce::String Screen::headInUse() const
 {
-    if (setting (uiKey::eco) == "ON" || mibbet3D.hasFailed())
+    const auto head = setting (uiKey::head);
+    if (setting (uiKey::eco) == "ON" || (mibbet3D.hasFailed() && isThreeD (head)))
         return "2D";
-    return setting (uiKey::head);
+    return head;
+}
+
+bool Screen::isThreeD (const juce::String& head)
+{
+    return head == "HD" || head == "PIXEL";
 }
 
 Mibbet3D::Uniforms Screen::uniforms3D (const St& state)
@@ -43,8 +49,7 @@ Mibbet3D::Uniforms Screen::uniforms3D (const St& state)
 
 void Screen::chooseHead()
 {
-    const auto head = headInUse();
-    const auto threeD = head == "HD" || head == "PIXEL";
+    const auto threeD = isThreeD (headInUse());
     if (threeD && ! settingsOpen && isShowing() && ! mibbet3D.attached())
     {
         current3D = {};

@@ -112,7 +112,8 @@ void Screen::mouseExit (const juce::MouseEvent&)
 void Screen::mouseDown (const juce::MouseEvent& e)
 {
     endWheelGesture();
-    if (isPopupClick (e))
+    popupPress = isPopupClick (e);
+    if (popupPress)
     {
         showHostMenu (e);
         return;
@@ -173,7 +174,8 @@ void Screen::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (isPopupClick (e) || e.mouseWasDraggedSinceMouseDown())
+    // Ctrl may be let go before the button.
+    if (std::exchange (popupPress, false) || isPopupClick (e) || e.mouseWasDraggedSinceMouseDown())
         return;
 
     const auto id = controlAt (logical (e.position));

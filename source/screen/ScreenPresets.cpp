@@ -151,12 +151,18 @@ void Screen::savePreset()
     // A folder that cannot be made shows up as a failed write.
     presetFolder.createDirectory();
 
-    int number = 1;
-    while (presetFolder.getChildFile ("USER " + juce::String (number) + ".xml").exists())
-        ++number;
-    const auto name = "USER " + juce::String (number);
+    // A name is taken by any listed file as the list names it, so a new file
+    // never lands beside another that the list would merge with it.
+    juce::StringArray taken;
+    for (const auto& file : ql::presetFile::list (presetFolder))
+        taken.add (ql::presetFile::nameOf (file));
 
-    if (! ql::presetFile::write (presetFolder.getChildFile (name + ".xml"), paramsXml()))
+    const auto fileOf = [this] (const juce::String& name) { return presetFolder.getChildFile (name + ".xml"); };
+    juce::String name;
+    for (int number = 1; name.isEmpty() || taken.contains (name) || fileOf (name).exists(); ++number)
+        name = "USER " + juce::String (number);
+
+    if (! ql::presetFile::write (fileOf (name), paramsXml()))
     {
         say ("COULD NOT SAVE");
         return;

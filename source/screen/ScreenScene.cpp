@@ -15,6 +15,10 @@ constexpr juce::uint32 kWhite = 0xFFFFFFFF;
 constexpr juce::uint32 kBlack = 0xFF000000;
 constexpr juce::uint32 kRuleRed = 0xFFFF2020;
 
+constexpr double kMeterPeriod = 1.0 / 15.0;
+// Half the shortest frame interval: frames come up to a few milliseconds early.
+constexpr double kMeterEarly = 1.0 / 120.0;
+
 // Colour of a correlation segment at position p (-1 to 1).
 juce::uint32 corrColour (float p)
 {
@@ -97,10 +101,12 @@ void Screen::updateMascot (double now)
 {
     const auto meters = processor.readMeters (juce::Time::getMillisecondCounter());
 
-    // Meters at 15 Hz whatever the frame rate, so the picture changes no faster.
-    if (meterTime < 0 || now - meterTime >= 1.0 / 15.0)
+    // Meters at 15 Hz whatever the frame rate, so the picture changes no faster:
+    // samples keep to a grid, and a frame a little early for its grid point
+    // still takes it. After a pause (a hidden editor) the grid starts anew.
+    if (meterTime < 0 || now >= meterTime + kMeterPeriod - kMeterEarly)
     {
-        meterTime = now;
+        meterTime = meterTime < 0 || now - meterTime >= 2 * kMeterPeriod ? now : meterTime + kMeterPeriod;
         peakHold = meters.peak > peakHold ? meters.peak : 0.6f * peakHold;
         if (peakHold < 0.01f)
             peakHold = 0;

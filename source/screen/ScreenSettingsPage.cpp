@@ -35,7 +35,7 @@ juce::String Screen::shownValue (const char* key, const juce::String& value, boo
         return forced ("2D", "ECO");
     if (eco && is (key, uiKey::fps))
         return forced ("15-30", "ECO");
-    if (noGpu && is (key, uiKey::head))
+    if (noGpu && is (key, uiKey::head) && isThreeD (value))
         return forced ("2D", "NO GPU");
     if (is (key, uiKey::pixels))
         return "X" + value;

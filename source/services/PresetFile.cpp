@@ -124,7 +124,9 @@ juce::Array<juce::File> list (const juce::File& folder)
         const auto isXml = name.size() > 4 && name.compare (name.size() - 4, 4, ".xml") == 0;
         std::error_code typeError; // a broken link is skipped, not the end of the listing
         if (isXml && name.front() != '.' && it->is_regular_file (typeError))
-            files.add (folder.getChildFile (juce::String::fromUTF8 (name.c_str())));
+            // The listing's own path: a name that begins with '~' would make
+            // a child-file lookup start from the home folder.
+            files.add (juce::File (juce::String::fromUTF8 (it->path().c_str())));
     }
     return files;
 }

@@ -1,6 +1,7 @@
 #include "services/UpdateCheck.h"
 
 #include "services/UpdateWorker.h"
+#include "services/VersionFeed.h"
 #include "services/VersionOrder.h"
 
 #include <string_view>
@@ -60,10 +61,12 @@ UpdateCheck::UpdateCheck (juce::String feedAddress) : feed (std::move (feedAddre
     ++liveCheckers;
 }
 
+// The last editor closing must not hold up the host's interface: the request
+// is cancelled on the worker's own threads, and unloading joins them.
 UpdateCheck::~UpdateCheck()
 {
     if (--liveCheckers == 0)
-        processWorker().stop (UpdateWorker::stopWaitMs);
+        processWorker().cancel();
 }
 
 void UpdateCheck::begin (juce::PropertiesFile& settings, const juce::String&, const juce::String& version)
@@ -122,7 +125,8 @@ std::pair<juce::String, juce::String> UpdateCheck::available() const
 
 void UpdateCheck::offer (const juce::String& version)
 {
-    availableVersion = version;
+    // A settings file written before versions were bounded may hold any text.
+    availableVersion = isWellFormedVersion (version) ? version : juce::String();
     pageUrl = version.isEmpty() ? juce::String() : juce::String (kProductUrl.data());
 }
 

@@ -17,7 +17,7 @@ struct UpdateWorker::Run
     explicit Run (const juce::URL& address) : feed (address) {}
 
     FeedRequest feed;
-    juce::WaitableEvent stopWatching;  // the request ended, or stop() was asked
+    juce::WaitableEvent stopWatching;  // the request ended, or a cancel was asked
     juce::WaitableEvent requestEnded;
     juce::WaitableEvent watchdogEnded;
 };
@@ -38,7 +38,9 @@ bool UpdateWorker::start (const juce::URL& address, Delivery deliver)
     {
         watchdog = std::thread ([next]
         {
-            if (! next->stopWatching.wait (kWatchdogMs))
+            next->stopWatching.wait (kWatchdogMs);
+
+            if (! next->requestEnded.wait (0))
                 next->feed.cancel();
 
             next->watchdogEnded.signal();
@@ -54,8 +56,8 @@ bool UpdateWorker::start (const juce::URL& address, Delivery deliver)
         request = std::thread ([next, deliver = std::move (deliver)]
         {
             deliver (next->feed.readVersion());
-            next->stopWatching.signal();
             next->requestEnded.signal();
+            next->stopWatching.signal();
         });
     }
     catch (const std::system_error&)
@@ -69,6 +71,14 @@ bool UpdateWorker::start (const juce::URL& address, Delivery deliver)
     return true;
 }
 
+void UpdateWorker::cancel()
+{
+    const std::scoped_lock hold (mutex);
+
+    if (run != nullptr)
+        run->stopWatching.signal();
+}
+
 bool UpdateWorker::stop (int timeoutMs)
 {
     const std::scoped_lock hold (mutex);
@@ -76,7 +86,6 @@ bool UpdateWorker::stop (int timeoutMs)
     if (run == nullptr)
         return true;
 
-    run->feed.cancel();
     run->stopWatching.signal();
 
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -11,8 +11,8 @@
 namespace ql
 {
 // The threads of one version-feed request: the request itself and a watchdog
-// that cancels it when it hangs. Both are joined by stop() and by the
-// destructor, so none outlives the library that holds its code.
+// that cancels it when it hangs or when asked to. Both are joined by stop()
+// and by the destructor, so none outlives the library that holds its code.
 class UpdateWorker
 {
 public:
@@ -26,12 +26,16 @@ public:
     // be made.
     bool start (const juce::URL& address, Delivery deliver);
 
+    // Asks the watchdog to cancel the request and returns at once: the
+    // network library's cancel can itself take a second or more.
+    void cancel();
+
     // Cancels the request and waits up to `timeoutMs` for both threads; true
     // when they ended. Threads still running after that are let go with their
     // own state, so nothing they touch is freed under them.
     bool stop (int timeoutMs);
 
-    // Bounded wait used at the end of the worker's users and at unload.
+    // Bounded wait before a new request and at unload.
     static constexpr int stopWaitMs = 3000;
 
 private:

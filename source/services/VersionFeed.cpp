@@ -1,5 +1,7 @@
 #include "services/VersionFeed.h"
 
+#include "XmlNesting.h"
+
 namespace ql
 {
 namespace
@@ -8,43 +10,99 @@ constexpr int kConnectTimeoutMs = 5000;
 constexpr int kMaxRedirects = 3;
 constexpr int kChunkBytes = 4096;
 constexpr size_t kMaxBodyBytes = 65535;
+constexpr int kMaxVersionLength = 32;
+
+// The framework's JSON reader recurses once per array or object level, so a
+// deeply nested body would run the worker's stack out. The feed needs two.
+constexpr int kMaxNesting = 32;
 
 // A body larger than the limit is not a version feed; a truncated one could
 // still parse, so it is refused rather than cut short.
-std::optional<juce::String> readBody (juce::WebInputStream& stream)
+std::optional<juce::MemoryBlock> readBody (juce::InputStream& in)
 {
-    if (! stream.connect (nullptr) || stream.getStatusCode() != 200)
-        return {};
-
-    juce::MemoryOutputStream body;
+    juce::MemoryBlock body;
     char chunk[kChunkBytes];
 
-    while (body.getDataSize() <= kMaxBodyBytes)
+    while (body.getSize() <= kMaxBodyBytes)
     {
-        const auto count = stream.read (chunk, kChunkBytes);
+        const auto count = in.read (chunk, kChunkBytes);
 
         if (count <= 0)
             break;
 
-        body.write (chunk, (size_t) count);
+        body.append (chunk, (size_t) count);
     }
 
-    if (body.getDataSize() > kMaxBodyBytes)
+    if (body.getSize() > kMaxBodyBytes)
         return {};
 
-    return body.toUTF8();
+    return body;
+}
+
+// Brackets and braces inside strings do not nest; a backslash escapes the
+// character after it.
+bool nestsDeeperThan (std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = text[i];
+
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+
+    return false;
 }
 
 juce::String wellFormedVersion (const juce::var& feed)
 {
     const auto version = feed.getProperty ("quillow", {}).toString().trim();
-
-    if (version.isEmpty() || ! version.containsOnly ("0123456789."))
-        return {};
-
-    return version;
+    return isWellFormedVersion (version) ? version : juce::String();
 }
 } // namespace
+
+bool isWellFormedVersion (const juce::String& version)
+{
+    return version.isNotEmpty() && version.length() <= kMaxVersionLength && version.containsOnly ("0123456789.");
+}
+
+std::optional<juce::String> versionFromFeed (const void* body, size_t size)
+{
+    const std::string_view text (static_cast<const char*> (body), size);
+
+    if (size > kMaxBodyBytes || ! isReadableUtf8 (text) || nestsDeeperThan (text, kMaxNesting))
+        return {};
+
+    juce::var feed;
+
+    // var::isObject() is also true for arrays; a JSON object parses to a DynamicObject.
+    if (juce::JSON::parse (juce::String::fromUTF8 (text.data(), (int) size), feed).failed()
+        || feed.getDynamicObject() == nullptr)
+        return {};
+
+    return wellFormedVersion (feed);
+}
 
 FeedRequest::FeedRequest (const juce::URL& a) : address (a), stream (a, false)
 {
@@ -57,12 +115,18 @@ void FeedRequest::cancel()
     stream.cancel();
 }
 
-std::optional<juce::String> FeedRequest::fetchText()
+std::optional<juce::MemoryBlock> FeedRequest::fetchBody()
 {
     if (address.isLocalFile())
-        return address.getLocalFile().loadFileAsString();
+    {
+        juce::FileInputStream file (address.getLocalFile());
+        return file.openedOk() ? readBody (file) : std::nullopt;
+    }
 
     // A stream cancelled before it connects refuses to connect.
+    if (! stream.connect (nullptr) || stream.getStatusCode() != 200)
+        return {};
+
     auto body = readBody (stream);
 
     if (cancelled)
@@ -73,17 +137,11 @@ std::optional<juce::String> FeedRequest::fetchText()
 
 std::optional<juce::String> FeedRequest::readVersion()
 {
-    const auto text = fetchText();
+    const auto body = fetchBody();
 
-    if (! text)
+    if (! body)
         return {};
 
-    juce::var feed;
-
-    // var::isObject() is also true for arrays; a JSON object parses to a DynamicObject.
-    if (juce::JSON::parse (*text, feed).failed() || feed.getDynamicObject() == nullptr)
-        return {};
-
-    return wellFormedVersion (feed);
+    return versionFromFeed (body->getData(), body->getSize());
 }
 } // namespace ql

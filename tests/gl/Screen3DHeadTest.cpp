@@ -222,8 +222,21 @@ TEST_F (Screen3DHead, FailureSwitchesToThe2DFigureForGood)
     processor.uiTree.setProperty ("d", 3, nullptr);
     s.settingsOpen = true;
     s.renderNow();
-    EXPECT_TRUE (std::any_of (s.canvas.cmds.begin(), s.canvas.cmds.end(),
-                              [] (const auto& c) { return c.type == px::Canvas::Cmd::Text && c.text == " NO GPU"; }));
+    const auto saysNoGpu = [&s] {
+        return std::any_of (s.canvas.cmds.begin(), s.canvas.cmds.end(),
+                            [] (const auto& c) { return c.type == px::Canvas::Cmd::Text && c.text == " NO GPU"; });
+    };
+    EXPECT_TRUE (saysNoGpu());
+
+    // The failure replaces only the 3D heads: SCOPE still shows the scope.
+    processor.uiTree.setProperty ("head", "SCOPE", nullptr);
+    s.renderNow();
+    EXPECT_FALSE (saysNoGpu());
+    s.settingsOpen = false;
+    s.renderNow();
+    EXPECT_EQ (s.headInUse(), "SCOPE");
+    EXPECT_TRUE (s.scopeWatched);
+    EXPECT_FALSE (drawsPixelFigure());
 }
 
 // Closing and reopening the window and switching the head back and forth

@@ -182,6 +182,13 @@ TEST_F (ScreenPointer, PopupMenuClicksDoNothing)
             EXPECT_EQ (screen().dragId, 0);
             release (x, y, 1, mods);
         }
+
+    // Ctrl let go before the button: the release still belongs to the pop-up press.
+    for (const auto& [x, y] : { std::pair { 40.0f, 187.0f }, std::pair { 296.0f, 12.0f }, std::pair { 200.0f, 80.0f } })
+    {
+        press (x, y, 1, control);
+        release (x, y);
+    }
     expectNothingHeard();
     EXPECT_FALSE (screen().settingsOpen);
     EXPECT_FALSE (screen().reaction.has_value());

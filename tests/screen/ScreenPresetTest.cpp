@@ -8,10 +8,33 @@
 
 namespace
 {
-const juce::StringArray kFactoryNames { "DEFAULT",     "JUST A BIT",  "HUGE SPREAD", "HIGHS ONLY",   "OG SPREAD",
-                                        "MIX BUS",     "VOCAL DOUBLE", "GUITAR WALL", "CHORUS PAD",  "SUBTLE KEYS",
-                                        "VINTAGE II",  "DEEP I+II",   "SLOW SWIRL",  "WIDE PHASE",   "AIRY TOP",
-                                        "CLASSIC HAAS", "SAFE HAAS",  "SHORT HAAS",  "ALL MONO" };
+struct FactoryRow
+{
+    const char* name;
+    float wide, tilt, wideMode, monoSafe, monoBass, chorusType, mix, out;
+};
+
+// The factory presets as the product documents them, in list order.
+const FactoryRow kFactoryRows[] = {
+    { "DEFAULT", 0.5f, 0, 3, 1, 250, 0, 1, 0 },           { "JUST A BIT", 0.25f, 0, 3, 1, 250, 0, 1, 0 },
+    { "HUGE SPREAD", 1, 0, 3, 1, 150, 0, 1, 0 },          { "HIGHS ONLY", 0.8f, 1, 3, 1, 300, 0, 1, 0 },
+    { "OG SPREAD", 1, 0, 3, 0, 0, 0, 1, -2 },             { "MIX BUS", 0.3f, 0.5f, 3, 1, 200, 0, 0.6f, 0 },
+    { "VOCAL DOUBLE", 0.6f, 0, 0, 1, 200, 0, 1, 0 },      { "GUITAR WALL", 1, 0.3f, 0, 1, 150, 0, 1, 0 },
+    { "CHORUS PAD", 0.7f, 0, 1, 1, 200, 0, 1, -0.5f },    { "SUBTLE KEYS", 0.4f, 0, 1, 1, 250, 0, 0.7f, 0 },
+    { "VINTAGE II", 0.8f, 0, 1, 0, 120, 1, 1, -2 },       { "DEEP I+II", 1, 0, 1, 0, 100, 2, 1, -2.5f },
+    { "SLOW SWIRL", 0.7f, 0, 2, 0, 150, 0, 1, 1 },        { "WIDE PHASE", 1, 0, 2, 1, 200, 0, 1, 0 },
+    { "AIRY TOP", 0.6f, 1, 2, 1, 400, 0, 1, 0 },          { "CLASSIC HAAS", 0.5f, 0, 4, 0, 150, 0, 1, 0 },
+    { "SAFE HAAS", 0.6f, 0, 4, 1, 200, 0, 1, 0 },         { "SHORT HAAS", 0.25f, 0, 4, 0, 200, 0, 1, 0 },
+    { "ALL MONO", 0, 0, 3, 1, 20000, 0, 1, 0 },
+};
+
+const juce::StringArray kFactoryNames = []
+{
+    juce::StringArray names;
+    for (const auto& row : kFactoryRows)
+        names.add (row.name);
+    return names;
+}();
 
 class ScreenPresets : public ScreenFixture
 {
@@ -135,6 +158,28 @@ TEST_F (ScreenPresets, FactoryRowsSetTheirValuesAndOnlyWhatChanges)
     EXPECT_EQ (host.ended, changed);
 }
 
+TEST_F (ScreenPresets, EveryFactoryRowSetsItsDocumentedValues)
+{
+    for (int k = 0; k < (int) std::size (kFactoryRows); ++k)
+    {
+        const auto& row = kFactoryRows[k];
+        setOddSound();
+        screen().loadPreset (k, +1);
+
+        EXPECT_EQ (preset(), row.name);
+        const std::pair<const char*, float> expected[] = {
+            { paramId::wide, row.wide },         { paramId::tilt, row.tilt },
+            { paramId::wideMode, row.wideMode }, { paramId::monoSafe, row.monoSafe },
+            { paramId::monoBass, row.monoBass }, { paramId::chorusType, row.chorusType },
+            { paramId::mix, row.mix },           { paramId::out, row.out },
+            { paramId::wideSafe, 1 },            { paramId::haasSide, (float) HaasSide::right },
+        };
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR (plain (id), value, 1e-4f * std::max (1.0f, std::abs (value))) << row.name << " " << id;
+    }
+    EXPECT_EQ (screen().presetNames(), kFactoryNames);
+}
+
 TEST_F (ScreenPresets, LoadingTheSoundAlreadySetSendsNothing)
 {
     choose ("ALL MONO");
@@ -255,6 +300,39 @@ TEST_F (ScreenPresets, SavingFillsTheFirstGapAndWritesPresetText)
 
     click (225, 12);
     EXPECT_EQ (preset(), "USER 4");
+}
+
+TEST_F (ScreenPresets, SavingNeverTakesANameThatAListedFileHasButForCase)
+{
+    writePreset ("user 1.xml", { { paramId::wide, 0.9f } });
+    setOddSound();
+
+    click (225, 12);
+
+    EXPECT_EQ (shownMessage(), "SAVED USER 2");
+    EXPECT_TRUE (presetFolder().getChildFile ("USER 2.xml").existsAsFile());
+    EXPECT_FALSE (presetFolder().getChildFile ("USER 1.xml").exists());
+
+    // Both files stay loadable under names of their own.
+    const auto names = screen().presetNames();
+    EXPECT_EQ (names.size(), kFactoryNames.size() + 2);
+    screen().loadPreset (names.indexOf ("USER 1"), +1);
+    EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
+    screen().loadPreset (names.indexOf ("USER 2"), +1);
+    EXPECT_FLOAT_EQ (plain (paramId::wide), 0.123f);
+}
+
+TEST_F (ScreenPresets, AFileWhoseNameBeginsWithATildeLoadsFromThePresetFolder)
+{
+    // Made by path: the framework's child-file call would read the '~' as the home folder too.
+    const juce::File tilde (presetFolder().getFullPathName() + "/~tilde.xml");
+    ASSERT_TRUE (tilde.replaceWithText ("<Quillow><PARAM id=\"wide\" value=\"0.9\"/></Quillow>"));
+
+    screen().loadPreset (screen().presetNames().indexOf ("~TILDE"), +1);
+
+    EXPECT_EQ (preset(), "~TILDE");
+    EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
+    EXPECT_FALSE (screen().message.has_value());
 }
 
 TEST_F (ScreenPresets, AFailedSaveChangesNothing)

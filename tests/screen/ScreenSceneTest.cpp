@@ -267,3 +267,49 @@ TEST_F (ScreenScene, FramePacingSettlesAfterAWideChange)
         EXPECT_DOUBLE_EQ (Screen::frameInterval (s.currentPace (Screen::clock())), eco == juce::String ("ON") ? 1.0 / 15 : 1.0 / 20);
     }
 }
+
+TEST_F (ScreenScene, MetersAreSampledFifteenTimesASecondAtEveryPace)
+{
+    // The frame timer ticks in whole milliseconds, a little early or late, and
+    // a tick up to 3 ms early for its frame still draws one.
+    struct Case
+    {
+        const char* name;
+        double frameInterval;
+        int tickMs;
+    };
+    const Case cases[] = {
+        { "idle with audio", 1.0 / 15, 33 },
+        { "idle in silence", 1.0 / 20, 33 },
+        { "active at 30", 1.0 / 30, 33 },
+        { "active at 60", 1.0 / 60, 16 },
+    };
+    const int jitterMs[] = { 0, -1, 2, 0, 1, -2 };
+
+    for (const auto& c : cases)
+    {
+        auto& s = freshScreen();
+        s.canvas.begin (s.canvas.scale);
+        const auto start = Screen::clock();
+        double lastFrame = -1;
+        int frames = 0, samples = 0;
+        float shown = -9;
+
+        for (int tick = 1; tick * c.tickMs <= 3000; ++tick)
+        {
+            const auto now = start + (tick * c.tickMs + jitterMs[tick % 6]) / 1000.0;
+            if (lastFrame >= 0 && c.frameInterval - 0.003 > now - lastFrame)
+                continue;
+            lastFrame = now;
+
+            // A correlation unlike the one before each frame, so every sample shows.
+            publish (0.5f, (float) (frames++ % 50) / 50.0f - 0.5f);
+            s.hits.clear();
+            s.step (now);
+            samples += s.shownCorr != shown ? 1 : 0;
+            shown = s.shownCorr;
+        }
+        s.canvas.end();
+        EXPECT_NEAR (samples, 45, 1) << c.name << ", " << frames << " frames";
+    }
+}

@@ -1,6 +1,10 @@
 #include "update/LocalFeedServer.h"
 #include "update/UpdateCheckFixture.h"
 
+#include "services/UpdateWorker.h"
+
+#include <optional>
+
 namespace
 {
 using Offer = std::pair<juce::String, juce::String>;
@@ -51,23 +55,26 @@ TEST_F (UpdateCheckProcess, OneWorkerServesEveryCheckerAndNoneWaitsForIt)
     EXPECT_EQ (first.available(), Offer());
 }
 
-TEST_F (UpdateCheckProcess, LastCheckerToGoEndsARequestThatNeverAnswers)
+TEST_F (UpdateCheckProcess, LastCheckerToGoEndsARequestThatNeverAnswersWithoutWaitingForIt)
 {
     setOverride (heldServer.url ("/versions.json"));
     auto settings = openSettings();
+    using Checker = juce::SharedResourcePointer<ql::UpdateCheck>;
+    std::optional<Checker> editorA (std::in_place), editorB (std::in_place);
+    EXPECT_EQ (&editorA->get(), &editorB->get());
 
-    {
-        juce::SharedResourcePointer<ql::UpdateCheck> editorA;
-        juce::SharedResourcePointer<ql::UpdateCheck> editorB;
-        EXPECT_EQ (&editorA.get(), &editorB.get());
+    (*editorA)->begin (*settings, "Qlwr", "1.0.0");
+    (*editorB)->begin (*settings, "Qlwr", "1.0.0");
+    ASSERT_TRUE (heldServer.waitForRequests (1));
 
-        editorA->begin (*settings, "Qlwr", "1.0.0");
-        editorB->begin (*settings, "Qlwr", "1.0.0");
-        ASSERT_TRUE (heldServer.waitForRequests (1));
-    }
+    editorA.reset();
+    const auto closing = juce::Time::getMillisecondCounterHiRes();
+    editorB.reset();
+    const auto closedInMs = juce::Time::getMillisecondCounterHiRes() - closing;
 
-    // The request was cancelled and its threads joined before the last checker was gone.
-    EXPECT_FALSE (workerRunning());
+    // Closing the last editor returned at once; the request is cancelled on its own threads.
+    EXPECT_LT (closedInMs, 50.0);
+    ASSERT_TRUE (waitUntilIdle());
     EXPECT_FALSE (resultWaiting());
     EXPECT_EQ (heldServer.answered(), 0);
 
@@ -79,4 +86,22 @@ TEST_F (UpdateCheckProcess, LastCheckerToGoEndsARequestThatNeverAnswers)
     EXPECT_EQ (heldServer.requests(), 2);
     reopened->take (*settings);
     EXPECT_EQ (reopened->available(), (Offer { "1.0.1", kProductPage }));
+}
+
+TEST_F (UpdateCheckProcess, UnloadingEndsEveryThreadOfARequestThatNeverAnswers)
+{
+    // The threads of this process, as the system lists them.
+    const auto threads = [] { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); };
+    const auto before = threads();
+    std::optional<ql::UpdateWorker> worker (std::in_place);
+
+    ASSERT_TRUE (worker->start (juce::URL (heldServer.url ("/versions.json")), [] (std::optional<juce::String>) {}));
+    ASSERT_TRUE (heldServer.waitForRequests (1));
+    worker->cancel();
+    EXPECT_GE (threads(), before + 1);
+
+    // As when the library is unloaded: a bounded join.
+    worker.reset();
+    EXPECT_EQ (threads(), before);
+    EXPECT_EQ (heldServer.answered(), 0);
 }

@@ -33,6 +33,9 @@ TEST_F (UpdateCheckServer, AnsweredCheckIsRecordedAndLastsTheDay)
         { R"({ "other": "7.0", "quillow": "1.2.0" })", "1.2.0", { "1.2.0", kProductPage } },
         { R"({ "quillow": "1.0.0" })", "1.0.0", {} },
         { R"({ "quillow": "v1.2" })", "", {} },
+        { R"({ "quillow": "1.2.3.4.5.6.7.8.9.10.11.12.13.145" })", "", {} }, // longer than 32 characters
+        { R"({ "quillow": "1.2.3.4.5.6.7.8.9.10.11.12.13.14" })", "1.2.3.4.5.6.7.8.9.10.11.12.13.14", { "1.2.3.4.5.6.7.8.9.10.11.12.13.14", kProductPage } },
+        { R"({ "note": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[ \" {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{", "quillow": "1.2.0" })", "1.2.0", { "1.2.0", kProductPage } },
         { R"({ "other": "7.0" })", "", {} },
     };
 
@@ -121,6 +124,23 @@ TEST_F (UpdateCheckServer, LastCheckTimeDecidesWhetherToAsk)
     }
 }
 
+TEST_F (UpdateCheckServer, AStoredVersionIsOfferedOnlyWhenWellFormed)
+{
+    // Files written before versions were bounded may hold any text.
+    for (const auto& [stored, offer] : { std::pair { juce::String ("1.2.0"), Offer { "1.2.0", kProductPage } },
+                                         std::pair { juce::String::repeatedString ("9", 65000), Offer() } })
+    {
+        auto settings = freshSettings();
+        settings->setValue ("updateChecked", juce::String (now()));
+        settings->setValue ("updateVersion", stored);
+
+        // Checked a moment ago, so nothing is asked.
+        ql::UpdateCheck checker ("https://127.0.0.1:1/versions.json");
+        checker.begin (*settings, "Qlwr", "1.0.0");
+        EXPECT_EQ (checker.available(), offer);
+    }
+}
+
 TEST_F (UpdateCheckServer, FailedCheckRecordsNothingAndIsRetried)
 {
     const auto redirectToItself = [] (LocalFeedServer::Exchange& exchange)
@@ -137,6 +157,10 @@ TEST_F (UpdateCheckServer, FailedCheckRecordsNothingAndIsRetried)
         { "array, not an object", LocalFeedServer::replyWith (200, R"([ "quillow", "1.2.0" ])") },
         { "not JSON", LocalFeedServer::replyWith (200, "quillow 1.2.0") },
         { "body over 64 KiB", LocalFeedServer::replyWith (200, R"({ "quillow": "1.2.0" })" + juce::String::repeatedString (" ", 70000)) },
+        { "arrays nested 65,000 deep", LocalFeedServer::replyWith (200, juce::String::repeatedString ("[", 65000)) },
+        { "objects nested 6,000 deep", LocalFeedServer::replyWith (200, juce::String::repeatedString (R"({"a":)", 6000)) },
+        { "a value nested 33 deep", LocalFeedServer::replyWith (200, R"({ "quillow": "1.2.0", "a": )" + juce::String::repeatedString ("[", 32)
+                                                                          + juce::String::repeatedString ("]", 32) + " }") },
         { "redirect loop", redirectToItself },
         { "connection closed unanswered", [] (LocalFeedServer::Exchange&) {} },
     };

@@ -1,0 +1,36 @@
+#include "services/VersionFeed.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Bodies as the network delivers them, bytes and all.
+TEST (VersionFeed, ReadsAVersionOnlyFromAWellFormedShallowObject)
+{
+    const auto nested = [] (int depth) {
+        return std::string (R"({ "quillow": "1.2.0", "a": )") + std::string ((size_t) depth - 1, '[')
+               + std::string ((size_t) depth - 1, ']') + " }";
+    };
+    const char zeroByte[] = "{ \"quillow\": \"1.2.0\"\0 }";
+    const struct
+    {
+        const char* name;
+        std::string body;
+        std::optional<juce::String> version;
+    } cases[] = {
+        { "plain", R"({ "quillow": "1.2.0" })", juce::String ("1.2.0") },
+        { "nested 32 deep", nested (32), juce::String ("1.2.0") },
+        { "nested 33 deep", nested (33), std::nullopt },
+        { "brackets inside strings", R"({ "a": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"{{", "quillow": "1.2.0" })", juce::String ("1.2.0") },
+        { "cut short", R"({ "quillow": "1.2)", std::nullopt },
+        { "invalid UTF-8", "{ \"quillow\": \"1.2.0\", \"a\": \"\xc3\x28\" }", std::nullopt },
+        { "a multi-byte character cut short", "{ \"quillow\": \"1.2.0\" }\xe2\x82", std::nullopt },
+        { "a zero byte", std::string (zeroByte, sizeof (zeroByte) - 1), std::nullopt },
+        { "32 characters", R"({ "quillow": "1.2.3.4.5.6.7.8.9.10.11.12.13.14" })", juce::String ("1.2.3.4.5.6.7.8.9.10.11.12.13.14") },
+        { "33 characters", R"({ "quillow": "1.2.3.4.5.6.7.8.9.10.11.12.13.145" })", juce::String() },
+        { "empty", "", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ql::versionFromFeed (c.body.data(), c.body.size()), c.version) << c.name;
+}
