@@ -1,6 +1,6 @@
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
-#include "UiKeys.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
+#include "model/UiKeys.h"
 #include "screen/Screen.h"
 
 #include <benchmark/benchmark.h>

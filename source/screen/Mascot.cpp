@@ -1,6 +1,6 @@
 #include "screen/Mascot.h"
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 
 #include <cmath>
 

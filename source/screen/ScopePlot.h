@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopeRing.h"
+#include "plugin/ScopeRing.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "gl/Mibbet3D.h"
 #include "pixel/Canvas.h"
 #include "screen/ControlId.h"
-#include "screen/Crt.h"
+#include "render/Crt.h"
 #include "screen/Mascot.h"
 #include "screen/ScopePlot.h"
 #include "services/UpdateCheck.h"

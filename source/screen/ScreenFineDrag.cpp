@@ -1,6 +1,6 @@
 #include "screen/Screen.h"
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 #include "screen/ControlId.h"
 
 namespace

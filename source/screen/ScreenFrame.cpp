@@ -1,11 +1,11 @@
 #include "screen/Screen.h"
 
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
-#include "UiKeys.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
+#include "model/UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/ControlId.h"
-#include "screen/Palettes.h"
+#include "render/Palettes.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "screen/Help.h"
 
-#include "ParameterIds.h"
-#include "UiKeys.h"
+#include "plugin/ParameterIds.h"
+#include "model/UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/ControlId.h"
-#include "screen/Palettes.h"
+#include "render/Palettes.h"
 #include "screen/Screen.h"
 
 #include <map>

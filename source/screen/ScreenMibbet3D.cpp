@@ -1,7 +1,7 @@
 #include "screen/Screen.h"
 
-#include "ParameterIds.h"
-#include "UiKeys.h"
+#include "plugin/ParameterIds.h"
+#include "model/UiKeys.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "screen/Screen.h"
 
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
-#include "UiKeys.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
+#include "model/UiKeys.h"
 #include "dsp/HaasDelay.h"
 #include "screen/ControlId.h"
-#include "screen/Drawing.h"
-#include "screen/Palettes.h"
+#include "render/Drawing.h"
+#include "render/Palettes.h"
 
 namespace
 {

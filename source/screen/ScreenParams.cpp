@@ -1,7 +1,7 @@
 #include "screen/Screen.h"
 
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
 #include "screen/ControlId.h"
 
 juce::RangedAudioParameter* Screen::parameter (const char* paramId) const

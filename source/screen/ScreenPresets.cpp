@@ -1,9 +1,9 @@
 #include "screen/Screen.h"
 
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
-#include "UiKeys.h"
-#include "services/PresetFile.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
+#include "model/UiKeys.h"
+#include "model/PresetFile.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "screen/Screen.h"
 
-#include "PluginProcessor.h"
-#include "screen/Palettes.h"
+#include "plugin/PluginProcessor.h"
+#include "render/Palettes.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "screen/Screen.h"
 
-#include "ParameterIds.h"
-#include "PluginProcessor.h"
-#include "UiKeys.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
+#include "model/UiKeys.h"
 
 #include <cstring>
 

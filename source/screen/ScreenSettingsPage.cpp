@@ -1,9 +1,9 @@
 #include "screen/Screen.h"
 
-#include "UiKeys.h"
+#include "model/UiKeys.h"
 #include "screen/ControlId.h"
-#include "screen/Drawing.h"
-#include "screen/Palettes.h"
+#include "render/Drawing.h"
+#include "render/Palettes.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "services/VersionFeed.h"
 
-#include "XmlNesting.h"
+#include "services/XmlNesting.h"
 
 namespace ql
 {

@@ -1,6 +1,6 @@
 // A version feed's body, as the network delivers it: refused, or read into a
 // version text that is empty or digits and dots of at most 32 characters.
-#include "FuzzSupport.h"
+#include "Require.h"
 #include "services/VersionFeed.h"
 
 #include <cstddef>

@@ -1,8 +1,5 @@
 #include "FuzzSupport.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 QuillowProcessor& fuzzedProcessor()
 {
     // Never destroyed: shutting the framework down from a static destructor
@@ -11,13 +8,4 @@ QuillowProcessor& fuzzedProcessor()
     static auto* processor = new QuillowProcessor();
     juce::ignoreUnused (framework);
     return *processor;
-}
-
-void require (bool holds, const char* what)
-{
-    if (holds)
-        return;
-
-    std::fprintf (stderr, "invariant broken: %s\n", what);
-    std::abort();
 }

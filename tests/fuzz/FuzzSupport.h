@@ -1,11 +1,9 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
+#include "Require.h"
 
 // Shared by the fuzz targets: the framework started on the fuzzing thread
 // (which then counts as the message thread), and one processor kept across
 // inputs, as a host keeps a plug-in loaded.
 QuillowProcessor& fuzzedProcessor();
-
-// Stops the run with a report when an invariant does not hold.
-void require (bool holds, const char* what);

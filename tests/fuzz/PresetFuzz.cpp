@@ -1,7 +1,7 @@
 // A user preset file's raw contents, as the preset list reads them: refused
 // or read into one finite value within 0 to 1 for every parameter, in order.
 #include "FuzzSupport.h"
-#include "services/PresetFile.h"
+#include "model/PresetFile.h"
 
 #include <cmath>
 #include <cstddef>

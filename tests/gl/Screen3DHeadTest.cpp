@@ -1,5 +1,5 @@
 #include "GlFixture.h"
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 #include "gl/OpenGLAvailable.h"
 #include "screen/ScreenFixture.h"
 

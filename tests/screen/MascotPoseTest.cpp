@@ -1,4 +1,4 @@
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 #include "screen/Mascot.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/EngineHarness.h"
+#include "plugin/EngineHarness.h"
 #include "screen/ScopePlot.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "screen/Screen.h"
 #include "support/TemporaryFolder.h"
 

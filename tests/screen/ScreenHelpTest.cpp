@@ -2,7 +2,7 @@
 
 #include "screen/ControlId.h"
 #include "screen/Help.h"
-#include "screen/Palettes.h"
+#include "render/Palettes.h"
 
 #include <set>
 

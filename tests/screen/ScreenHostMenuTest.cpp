@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
-#include "ParameterIds.h"
-#include "PluginEditor.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginEditor.h"
 
 namespace
 {

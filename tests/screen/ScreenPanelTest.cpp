@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "screen/Palettes.h"
+#include "render/Palettes.h"
 
 // Found by argument-dependent lookup, so both live beside Screen::Hit.
 static bool operator== (const Screen::Hit& a, const Screen::Hit& b)

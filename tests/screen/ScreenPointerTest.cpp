@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
-#include "ParameterIds.h"
-#include "UiKeys.h"
+#include "plugin/ParameterIds.h"
+#include "model/UiKeys.h"
 #include "screen/ControlId.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 
-#include "ParameterIds.h"
-#include "UiKeys.h"
-#include "services/PresetFile.h"
+#include "plugin/ParameterIds.h"
+#include "model/UiKeys.h"
+#include "model/PresetFile.h"
 
 #include <sys/stat.h>
 

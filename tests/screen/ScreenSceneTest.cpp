@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
-#include "ParameterIds.h"
-#include "screen/Palettes.h"
+#include "plugin/ParameterIds.h"
+#include "render/Palettes.h"
 
 #include <thread>
 

@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 
-#include "ParameterIds.h"
-#include "engine/EngineHarness.h"
-#include "screen/Palettes.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/EngineHarness.h"
+#include "render/Palettes.h"
 
 #include <thread>
 

@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "screen/ControlId.h"
-#include "screen/Palettes.h"
+#include "render/Palettes.h"
 
 namespace
 {

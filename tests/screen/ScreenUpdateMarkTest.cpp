@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "screen/Palettes.h"
+#include "render/Palettes.h"
 
 #include <cstdlib>
 

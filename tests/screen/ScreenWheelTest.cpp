@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 #include "screen/ControlId.h"
 
 namespace

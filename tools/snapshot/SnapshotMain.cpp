@@ -17,8 +17,8 @@
 // that control's help bubble as after a second of rest. The 3D heads need a
 // window on an X display with OpenGL; without it the 2D figure is drawn.
 
-#include "PluginProcessor.h"
-#include "UiKeys.h"
+#include "plugin/PluginProcessor.h"
+#include "model/UiKeys.h"
 #include "gl/X11Host.h"
 #include "pixel/PngFile.h"
 #include "screen/Screen.h"

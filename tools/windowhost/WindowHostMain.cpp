@@ -8,8 +8,8 @@
 // parameter and "END", then deletes the file; a probe file holding "quit"
 // ends the program after printing.
 
-#include "PluginProcessor.h"
-#include "UiKeys.h"
+#include "plugin/PluginProcessor.h"
+#include "model/UiKeys.h"
 #include "gl/X11Host.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

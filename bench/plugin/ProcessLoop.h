@@ -1,0 +1,46 @@
+#pragma once
+
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+// What the engine benchmarks share: a block of noise, the host's block-after-block
+// loop over it, and the cost per stereo sample.
+namespace processloop
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+inline juce::AudioBuffer<float> noiseBlock (float level)
+{
+    juce::Random random (42);
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (channel, i, level * (random.nextFloat() * 2.0f - 1.0f));
+    return block;
+}
+
+inline void reportPerSample (benchmark::State& state, int samplesPerIteration)
+{
+    const auto samples = (double) state.iterations() * samplesPerIteration;
+    state.counters["per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+}
+
+// One copy of `input` processed per iteration, as a host hands over block after block.
+inline void processBlocks (benchmark::State& state, QuillowProcessor& processor, const juce::AudioBuffer<float>& input)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    reportPerSample (state, blockSize);
+}
+} // namespace processloop

@@ -1,0 +1,307 @@
+#include "plugin/PluginProcessor.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginEditor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double rampSeconds = 0.02;
+
+float stepTowards (float value, float target, float step) noexcept
+{
+    if (value < target)
+        return std::min (value + step, target);
+    if (value > target)
+        return std::max (value - step, target);
+    return value;
+}
+} // namespace
+
+QuillowProcessor::QuillowProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "Quillow", createLayout()),
+      raw (findRawParameters())
+{
+    outputAverages.setSampleRate (wide.getSampleRate());
+    snapshotUi();
+    uiTree.addListener (this);
+}
+
+QuillowProcessor::~QuillowProcessor()
+{
+    uiTree.removeListener (this);
+}
+
+QuillowProcessor::RawParameters QuillowProcessor::findRawParameters()
+{
+    auto find = [this] (const char* id) { return apvts.getRawParameterValue (id); };
+    return { find (paramId::wide),     find (paramId::wideMode), find (paramId::monoBass),
+             find (paramId::chorusType), find (paramId::wideSafe), find (paramId::monoSafe),
+             find (paramId::tilt),     find (paramId::mix),      find (paramId::out),
+             find (paramId::haasSide) };
+}
+
+qd::WideParams QuillowProcessor::readParams() const noexcept
+{
+    const float monoBass = raw.monoBass->load (std::memory_order_relaxed);
+
+    qd::WideParams p;
+    p.wide = raw.wide->load (std::memory_order_relaxed);
+    p.mode = (int) raw.wideMode->load (std::memory_order_relaxed);
+    p.monoBass = monoBass < 20.0f ? 0.0f : monoBass;
+    p.wideSafe = raw.wideSafe->load (std::memory_order_relaxed) > 0.5f;
+    p.monoSafe = raw.monoSafe->load (std::memory_order_relaxed) > 0.5f;
+    p.tilt = raw.tilt->load (std::memory_order_relaxed);
+    p.chorusType = (int) raw.chorusType->load (std::memory_order_relaxed);
+    p.haasLeft = raw.haasSide->load (std::memory_order_relaxed) > 0.5f;
+    return p;
+}
+
+float QuillowProcessor::outputGain() const noexcept
+{
+    return juce::Decibels::decibelsToGain (raw.out->load (std::memory_order_relaxed), -100.0f);
+}
+
+//==============================================================================
+void QuillowProcessor::prepareToPlay (double sampleRate, int)
+{
+    wide.prepare (sampleRate);
+    outputAverages.setSampleRate (sampleRate);
+    mixSmoothed.reset (sampleRate, rampSeconds);
+    gainSmoothed.reset (sampleRate, rampSeconds);
+
+    const double rampSamples = rampSeconds * sampleRate;
+    wetStep = rampSamples > 1.0 ? (float) (1.0 / rampSamples) : 1.0f;
+
+    wide.reset();
+    restart();
+}
+
+void QuillowProcessor::reset()
+{
+    restart();
+}
+
+// Everything snaps to the current parameters: no ramp starts from stale values.
+void QuillowProcessor::restart() noexcept
+{
+    wide.set (readParams());
+    wide.reset();
+    mixSmoothed.setCurrentAndTargetValue (raw.mix->load (std::memory_order_relaxed));
+    gainSmoothed.setCurrentAndTargetValue (outputGain());
+    outputAverages.clear();
+    wetAmount = 1.0f;
+    bypassed = false;
+    freshStart = true;
+    outputPeak.store (0.0f);
+    outputCorrelation.store (1.0f);
+}
+
+void QuillowProcessor::releaseResources()
+{
+    outputPeak.store (0.0f);
+    outputCorrelation.store (1.0f);
+}
+
+bool QuillowProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+        && (in == juce::AudioChannelSet::stereo() || in == juce::AudioChannelSet::mono());
+}
+
+//==============================================================================
+void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (bypassed)
+    {
+        // Back from a host bypass: the delay lines were kept filled, the rest
+        // starts over and the added signal fades in.
+        bypassed = false;
+        wide.set (readParams());
+        wide.reprime();
+    }
+
+    freshStart = false;
+    render (buffer, 1.0f);
+    feedScope (buffer);
+}
+
+void QuillowProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (freshStart)
+    {
+        // Nothing was processed yet, so there is nothing to fade from.
+        wetAmount = 0.0f;
+        bypassed = true;
+        freshStart = false;
+    }
+    else if (! bypassed && wetAmount > 0.0f)
+    {
+        render (buffer, 0.0f);
+        bypassed = wetAmount <= 0.0f;
+        feedScope (buffer);
+        return;
+    }
+
+    passThrough (buffer);
+    feedScope (buffer);
+}
+
+void QuillowProcessor::copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() >= 2 && buffer.getNumSamples() > 0)
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+}
+
+void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet) noexcept
+{
+    if (! buffer.hasBeenCleared())
+        copyMonoInputToRight (buffer);
+
+    // Only layouts with a stereo output are accepted; anything else is a broken host.
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+    float blockPeak = 0.0f;
+
+    for (int start = 0; start < numSamples; start += subBlockSize)
+    {
+        const int count = std::min (subBlockSize, numSamples - start);
+        float* blockLeft = left + start;
+        float* blockRight = right + start;
+
+        // Every parameter, mix and output included, is read per sub-block.
+        wide.set (readParams());
+        mixSmoothed.setTargetValue (raw.mix->load (std::memory_order_relaxed));
+        gainSmoothed.setTargetValue (outputGain());
+
+        wide.process (blockLeft, blockRight, processedLeft.data(), processedRight.data(), count);
+        qd::outputPass::Sums sums;
+        blockPeak = std::max (blockPeak, mixInto (blockLeft, blockRight, count, targetWet, sums));
+        outputAverages.add (sums, count);
+    }
+
+    // A NaN or infinity anywhere makes L*R, and so its average, non-finite for
+    // the rest of the block; silence the block and start the engine over so
+    // the next block is clean.
+    if (! std::isfinite (outputAverages.avgLR))
+    {
+        wide.set (readParams());
+        wide.reset();
+        buffer.clear();
+        wetAmount = targetWet;
+        blockPeak = 0.0f;
+        outputAverages.clear();
+    }
+
+    publishMeters (blockPeak);
+}
+
+// out = gain * (dry + mix * (processed - dry)), then the bypass fade towards
+// the untouched input, without the output gain. Once mix and gain stand still
+// and no fade runs they are constants of the loop. Returns the peak and the
+// meters' sums of the result.
+float QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet, qd::outputPass::Sums& sums) noexcept
+{
+    const float* weights = outputAverages.weightsFor (count);
+
+    if (! mixSmoothed.isSmoothing() && ! gainSmoothed.isSmoothing() && juce::exactlyEqual (wetAmount, 1.0f)
+        && juce::exactlyEqual (targetWet, 1.0f))
+    {
+        const qd::outputPass::Settled settled { mixSmoothed.getTargetValue(), gainSmoothed.getTargetValue() };
+        return qd::outputPass::mix (left, right, processedLeft.data(), processedRight.data(), count, settled, weights, sums);
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float dryLeft = left[i];
+        const float dryRight = right[i];
+        const float mix = mixSmoothed.getNextValue();
+        const float gain = gainSmoothed.getNextValue();
+        const float wet = wetAmount = stepTowards (wetAmount, targetWet, wetStep);
+
+        float outLeft = gain * (dryLeft + mix * (processedLeft[(size_t) i] - dryLeft));
+        float outRight = gain * (dryRight + mix * (processedRight[(size_t) i] - dryRight));
+        if (wet < 1.0f)
+        {
+            outLeft = dryLeft + wet * (outLeft - dryLeft);
+            outRight = dryRight + wet * (outRight - dryRight);
+        }
+        left[i] = outLeft;
+        right[i] = outRight;
+    }
+    return qd::outputPass::measure (left, right, count, weights, sums);
+}
+
+void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept
+{
+    copyMonoInputToRight (buffer);
+
+    // The delay lines keep running so an un-bypass starts from recent audio.
+    if (buffer.getNumChannels() > 0)
+    {
+        const float* left = buffer.getReadPointer (0);
+        const float* right = buffer.getReadPointer (std::min (1, buffer.getNumChannels() - 1));
+        float sideSum = 0.0f;
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            wide.writeDry (left[i], right[i]);
+            sideSum += left[i] - right[i];
+        }
+
+        if (! std::isfinite (sideSum))
+            wide.reset();
+    }
+
+    bypassed = true;
+    outputPeak.store (0.0f);
+    lastBlockMs.store (juce::Time::getMillisecondCounter());
+}
+
+//==============================================================================
+void QuillowProcessor::publishMeters (float blockPeak) noexcept
+{
+    outputCorrelation.store (outputAverages.correlation());
+    outputPeak.store (blockPeak);
+    lastBlockMs.store (juce::Time::getMillisecondCounter());
+}
+
+void QuillowProcessor::feedScope (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() >= 2)
+        scope.push (buffer.getReadPointer (0), buffer.getReadPointer (1), buffer.getNumSamples());
+}
+
+QuillowProcessor::MeterReading QuillowProcessor::readMeters (juce::uint32 nowMs) const noexcept
+{
+    // Signed: a block stamped after the caller read its clock is fresh, and
+    // the counter's wrap-around still cancels out.
+    const auto sinceLastBlock = static_cast<juce::int32> (nowMs - lastBlockMs.load());
+
+    if (sinceLastBlock > static_cast<juce::int32> (metersStaleAfterMs))
+        return { 0.0f, 1.0f };
+
+    return { outputPeak.load(), outputCorrelation.load() };
+}
+
+juce::AudioProcessorEditor* QuillowProcessor::createEditor()
+{
+    return new QuillowEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuillowProcessor();
+}

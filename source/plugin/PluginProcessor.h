@@ -1,0 +1,138 @@
+#pragma once
+
+#include "plugin/OutputAverages.h"
+#include "plugin/ScopeRing.h"
+#include "dsp/Wide.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// The plug-in's audio processor: parameters, the widening engine with mix,
+// output gain and the bypass crossfade around it, the display meters and the
+// project state with the per-project "UI" property tree.
+class QuillowProcessor : public juce::AudioProcessor,
+                         private juce::ValueTree::Listener,
+                         private juce::AsyncUpdater
+{
+public:
+    QuillowProcessor();
+    ~QuillowProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    //==========================================================================
+    // Audio thread
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void reset() override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    //==========================================================================
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return "Quillow"; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.3; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    //==========================================================================
+    // State: any thread. UI properties cross only as text under uiSnapshotLock.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Message thread: refresh the text copy of uiTree that saves use.
+    void snapshotUi();
+
+    // Message thread: apply UI properties restored on another thread.
+    void handleAsyncUpdate() override;
+
+    //==========================================================================
+    juce::AudioProcessorValueTreeState apvts;
+
+    // Per-project UI properties; message thread only.
+    juce::ValueTree uiTree { "UI" };
+
+    // Display meters, one atomic word each, written once per block.
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> outputCorrelation { 1.0f };
+    std::atomic<juce::uint32> lastBlockMs { 0 };
+
+    struct MeterReading
+    {
+        float peak;
+        float correlation;
+    };
+
+    // What the display shows at millisecond counter nowMs: nothing once the
+    // host has stopped calling the processor for a while.
+    MeterReading readMeters (juce::uint32 nowMs) const noexcept;
+
+    static constexpr juce::uint32 metersStaleAfterMs = 400;
+
+    // The output for the vectorscope, written only while a screen watches it.
+    ScopeRing scope;
+
+private:
+    struct RawParameters
+    {
+        std::atomic<float>* wide;
+        std::atomic<float>* wideMode;
+        std::atomic<float>* monoBass;
+        std::atomic<float>* chorusType;
+        std::atomic<float>* wideSafe;
+        std::atomic<float>* monoSafe;
+        std::atomic<float>* tilt;
+        std::atomic<float>* mix;
+        std::atomic<float>* out;
+        std::atomic<float>* haasSide;
+    };
+
+    static constexpr int subBlockSize = 64;
+
+    RawParameters findRawParameters();
+    qd::WideParams readParams() const noexcept;
+    float outputGain() const noexcept;
+
+    void restart() noexcept;
+    void render (juce::AudioBuffer<float>&, float targetWet) noexcept;
+    float mixInto (float* left, float* right, int count, float targetWet, qd::outputPass::Sums& sums) noexcept;
+    void passThrough (juce::AudioBuffer<float>&) noexcept;
+    void copyMonoInputToRight (juce::AudioBuffer<float>&) const noexcept;
+    void publishMeters (float blockPeak) noexcept;
+    void feedScope (const juce::AudioBuffer<float>&) noexcept;
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+
+    RawParameters raw;
+    qd::Wide wide;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoothed, gainSmoothed;
+    float wetAmount = 1.0f;
+    float wetStep = 1.0f;
+    bool bypassed = false;
+    bool freshStart = true;
+
+    OutputAverages outputAverages;
+    std::array<float, subBlockSize> processedLeft {}, processedRight {};
+
+    juce::String uiSnapshot;
+    juce::String pendingUi;
+    bool applyingUi = false;
+    juce::CriticalSection uiSnapshotLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillowProcessor)
+};

@@ -1,0 +1,499 @@
+#include "render/Crt.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int kGridW = 160;
+constexpr int kGridH = 100;
+constexpr int kBlurWeights[5] = { 1, 2, 3, 2, 1 };
+
+// Saturation and contrast in 8-bit fixed point, and how strongly the glow lights the picture.
+struct Grading
+{
+    int saturation, contrast;
+    float glowStrength;
+};
+
+Grading gradingFor (CrtMode mode)
+{
+    return mode == CrtMode::strong ? Grading { 294, 276, 0.6f } : Grading { 269, 264, 0.3f };
+}
+
+// Where a canvas coordinate falls between two glow cells: the left cell and an 8-bit fraction.
+struct CellPosition
+{
+    int cell, fraction;
+};
+
+CellPosition cellPosition (int pixel, int pixelScale, double lastPosition)
+{
+    const auto g = std::clamp ((pixel + 0.5) / (2.0 * pixelScale) - 0.5, 0.0, lastPosition);
+    const auto cell = (int) g;
+    return { cell, (int) std::floor ((g - cell) * 256.0) };
+}
+
+// Saturation and contrast depend only on a channel and its pixel's luma, so each mode keeps them
+// in a 64 KB table indexed by luma * 256 + channel. Contrast may push past the ends; the clamp
+// keeps black and white pure.
+using GradeTable = std::array<int8_t, 256 * 256>;
+
+const GradeTable& gradeTableFor (CrtMode mode)
+{
+    static const auto tables = []
+    {
+        std::array<GradeTable, 2> built {};
+
+        for (int m = 0; m < 2; ++m)
+        {
+            const auto grading = gradingFor ((CrtMode) m);
+
+            for (int luma = 0; luma < 256; ++luma)
+            {
+                for (int channel = 0; channel < 256; ++channel)
+                {
+                    const auto v = ((luma + (((channel - luma) * grading.saturation) >> 8) - 128) * grading.contrast) >> 8;
+                    built[(size_t) m][(size_t) (luma * 256 + channel)] = (int8_t) std::clamp (v, -128, 127);
+                }
+            }
+        }
+
+        return built;
+    }();
+
+    return tables[mode == CrtMode::strong ? 0 : 1];
+}
+
+// The glow brightens a graded channel in proportion to the headroom left above it.
+inline uint8_t lightChannel (int graded, int glow)
+{
+    return (uint8_t) std::min (graded + (((127 - graded) * glow) >> 8) + 128, 255);
+}
+
+void gradeRectangle (const juce::Image::BitmapData& canvas, juce::Image::BitmapData& out,
+                     juce::Rectangle<int> area, const std::vector<uint8_t>& glowRows,
+                     std::vector<uint8_t>& glowLine, int pixelScale, const GradeTable& table)
+{
+    // Locals, because byte stores may alias anything the compiler would otherwise reload.
+    const auto rowBytes = (size_t) canvas.width * 3;
+    const auto spanBytes = (size_t) area.getWidth() * 3;
+    const auto inStride = canvas.pixelStride;
+    const auto outStride = out.pixelStride;
+    const auto* grades = table.data();
+    glowLine.resize (spanBytes);
+    auto* line = glowLine.data();
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        // This row's glow, blended between the two nearest glow rows.
+        const auto position = cellPosition (y, pixelScale, kGridH - 1.001);
+        const auto* upper = glowRows.data() + (size_t) position.cell * rowBytes + (size_t) area.getX() * 3;
+        const auto* lower = upper + rowBytes;
+        const auto lowerWeight = position.fraction;
+        const auto upperWeight = 256 - lowerWeight;
+
+        for (size_t i = 0; i < spanBytes; ++i)
+            line[i] = (uint8_t) ((upper[i] * upperWeight + lower[i] * lowerWeight) >> 8);
+
+        const auto* in = canvas.getPixelPointer (area.getX(), y);
+        auto* dest = out.getPixelPointer (area.getX(), y);
+        const auto* glow = line;
+
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const int b = in[0], g = in[1], r = in[2];
+            const auto* graded = grades + ((54 * r + 183 * g + 19 * b) >> 8) * 256;
+            dest[0] = lightChannel (graded[b], glow[2]);
+            dest[1] = lightChannel (graded[g], glow[1]);
+            dest[2] = lightChannel (graded[r], glow[0]);
+            dest[3] = 255;
+            in += inStride;
+            dest += outStride;
+            glow += 3;
+        }
+    }
+}
+
+void copyRectangle (const juce::Image::BitmapData& canvas, juce::Image::BitmapData& out, juce::Rectangle<int> area)
+{
+    const auto bytes = (size_t) area.getWidth() * (size_t) canvas.pixelStride;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        std::memcpy (out.getPixelPointer (area.getX(), y), canvas.getPixelPointer (area.getX(), y), bytes);
+}
+
+// The canvas's changed region, or all of it, kept inside the image.
+juce::RectangleList<int> areaToComposite (bool full, const juce::RectangleList<int>& dirty, juce::Rectangle<int> bounds)
+{
+    auto area = full ? juce::RectangleList<int> (bounds) : dirty;
+    area.clipTo (bounds);
+    return area;
+}
+
+uint8_t toByte (double v)
+{
+    return (uint8_t) std::clamp ((int) (v * 255.0 + 0.5), 0, 255);
+}
+
+// Fine pixel scales ask for more scanlines than a small window can show; halve until each
+// has at least 2.5 physical rows.
+int scanlineCount (int pixelScale, int physicalHeight)
+{
+    auto count = 200 * pixelScale;
+
+    if (pixelScale >= 2)
+    {
+        while ((double) physicalHeight / count < 2.5)
+        {
+            const auto before = count;
+            count /= 2;
+
+            if (before <= 401)
+                break;
+        }
+    }
+
+    return count;
+}
+
+juce::Image buildOverlay (int width, int height, CrtMode mode, int pixelScale)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::NativeImageType());
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+    const auto period = (double) height / scanlineCount (pixelScale, height);
+    const auto scanlineStrength = (pixelScale < 3 ? 1.0 : 2.0 / pixelScale) * (mode == CrtMode::strong ? 0.44 : 0.22);
+    const auto stripe = mode == CrtMode::strong ? 0.035 : 0.018;
+
+    // Dark length up to t when the second half of every period is dark.
+    const auto dark = [period] (double t)
+    {
+        return std::floor (t / period) * period / 2 + std::max (std::fmod (t, period) - period / 2, 0.0);
+    };
+
+    // The horizontal halves of the vignette and glare distances, once per column.
+    std::vector<double> columnVignette ((size_t) width), columnGlare ((size_t) width);
+    for (int x = 0; x < width; ++x)
+    {
+        const auto nx = (x + 0.5) / width;
+        columnVignette[(size_t) x] = juce::square ((nx - 0.5) / 1.2);
+        columnGlare[(size_t) x] = juce::square (nx - 0.24);
+    }
+
+    const auto stride = data.pixelStride;
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto scanline = std::clamp (dark (y + 1) - dark (y), 0.0, 1.0) * scanlineStrength;
+        const auto ny = (y + 0.5) / height;
+        const auto rowVignette = juce::square (ny - 0.5);
+        const auto rowGlare = juce::square (ny - 0.1);
+        auto* pixel = data.getLinePointer (y);
+
+        for (int x = 0; x < width; ++x, pixel += stride)
+        {
+            double rgb[3] = { 0.0, 0.0, 0.0 };
+            rgb[x % 3] = stripe;
+            auto alpha = scanline * (1.0 - stripe) + stripe;
+
+            const auto r2 = columnVignette[(size_t) x] + rowVignette;
+
+            if (r2 > 0.3364)
+            {
+                const auto v = std::min ((std::sqrt (r2) - 0.58) / 0.42 * 0.73, 0.73);
+                for (auto& c : rgb)
+                    c *= 1.0 - v;
+                alpha = alpha * (1.0 - v) + v;
+            }
+
+            const auto e2 = columnGlare[(size_t) x] + rowGlare;
+
+            if (e2 < 0.20106253)
+            {
+                const auto glare = (std::sqrt (e2) / -1.18 / 0.38 + 1.0) * 0.09;
+                for (auto& c : rgb)
+                    c = c * (1.0 - glare) + glare;
+                alpha = alpha * (1.0 - glare) + glare;
+            }
+
+            pixel[0] = toByte (rgb[2]);
+            pixel[1] = toByte (rgb[1]);
+            pixel[2] = toByte (rgb[0]);
+            pixel[3] = toByte (alpha);
+        }
+    }
+
+    return image;
+}
+} // namespace
+
+bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, CrtMode mode, int pixelScale)
+{
+    jassert (pixelScale >= 1 && pixelScale <= 4);
+    const auto bounds = canvasImage.getBounds();
+    const auto sizeChanged = ! composite.isValid() || composite.getBounds() != bounds;
+    auto full = mode != lastCrt || sizeChanged;
+    lastCrt = mode;
+    changedBounds = {};
+
+    if (bounds.isEmpty())
+    {
+        composite = {};
+        return false;
+    }
+
+    if (sizeChanged)
+        composite = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false, juce::NativeImageType());
+
+    const juce::Image::BitmapData canvas (canvasImage, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (composite, juce::Image::BitmapData::writeOnly);
+
+    if (mode == CrtMode::off)
+    {
+        compositeKey.clear();
+        const auto todo = areaToComposite (full, dirty, bounds);
+
+        for (const auto& area : todo)
+            copyRectangle (canvas, out, area);
+
+        changedBounds = todo.getBounds();
+        scaledComposite.markChanged (todo);
+        return ! todo.isEmpty();
+    }
+
+    const auto key = juce::String (bounds.getWidth()) + "x" + juce::String (bounds.getHeight()) + "/" + juce::String ((int) mode);
+
+    if (key != compositeKey)
+    {
+        compositeKey = key;
+        full = true;
+    }
+
+    auto todo = areaToComposite (full, dirty, bounds);
+    glowDirty.add (todo);
+
+    // The glow costs a pass over the whole grid, so it follows changes only every second frame.
+    auto rebuild = full;
+
+    if (! full)
+    {
+        rebuild = glowParity != 0 && ! glowDirty.isEmpty();
+        glowParity ^= 1;
+    }
+
+    if (rebuild)
+    {
+        makeGlow (canvasImage, pixelScale, mode);
+
+        const auto reach = 6 * pixelScale;
+        for (const auto& area : glowDirty)
+            todo.add (area.expanded (reach).getIntersection (bounds));
+
+        glowDirty.clear();
+    }
+
+    todo.consolidate();
+    changedBounds = todo.getBounds();
+    scaledComposite.markChanged (todo);
+
+    const auto& table = gradeTableFor (mode);
+    for (const auto& area : todo)
+        gradeRectangle (canvas, out, area, glowRows, glowLine, pixelScale, table);
+
+    return ! todo.isEmpty();
+}
+
+void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode)
+{
+    const auto width = canvasImage.getWidth();
+    const auto height = canvasImage.getHeight();
+    const auto cells = (size_t) kGridW * kGridH * 3;
+    glowGrid.resize (cells);
+    glowSwap.resize (cells);
+
+    const auto at = [] (int column, int row) { return ((size_t) row * kGridW + (size_t) column) * 3; };
+
+    {
+        const juce::Image::BitmapData canvas (canvasImage, juce::Image::BitmapData::readOnly);
+        const auto step = 2 * pixelScale;
+
+        for (int row = 0; row < kGridH; ++row)
+        {
+            for (int column = 0; column < kGridW; ++column)
+            {
+                int sum[3] = { 0, 0, 0 };
+
+                for (const auto dy : { 0, pixelScale })
+                {
+                    for (const auto dx : { 0, pixelScale })
+                    {
+                        const auto* p = canvas.getPixelPointer (std::min (step * column + dx, width - 1),
+                                                                std::min (step * row + dy, height - 1));
+                        sum[0] += p[2];
+                        sum[1] += p[1];
+                        sum[2] += p[0];
+                    }
+                }
+
+                for (int c = 0; c < 3; ++c)
+                    glowGrid[at (column, row) + (size_t) c] = (float) sum[c] / 1020.0f;
+            }
+        }
+    }
+
+    const auto blur = [&] (int dColumn, int dRow)
+    {
+        for (int row = 0; row < kGridH; ++row)
+        {
+            for (int column = 0; column < kGridW; ++column)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    float sum = 0.0f;
+
+                    for (int offset = -2; offset <= 2; ++offset)
+                    {
+                        const auto sourceColumn = std::clamp (column + offset * dColumn, 0, kGridW - 1);
+                        const auto sourceRow = std::clamp (row + offset * dRow, 0, kGridH - 1);
+                        sum += (float) kBlurWeights[offset + 2] * glowGrid[at (sourceColumn, sourceRow) + (size_t) c];
+                    }
+
+                    glowSwap[at (column, row) + (size_t) c] = sum / 9.0f;
+                }
+            }
+        }
+
+        std::swap (glowGrid, glowSwap);
+    };
+
+    blur (1, 0);
+    blur (0, 1);
+
+    const auto strength = gradingFor (mode).glowStrength;
+
+    for (size_t i = 0; i < cells; i += 3)
+    {
+        float* rgb = glowGrid.data() + i;
+        for (int c = 0; c < 3; ++c)
+            rgb[c] *= 1.5f;
+
+        const auto luma = 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2];
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = std::clamp ((rgb[c] - luma) * 1.3f + luma, 0.0f, 1.0f) * strength;
+    }
+
+    glowColumnCell.resize ((size_t) width);
+    glowColumnFraction.resize ((size_t) width);
+
+    for (int x = 0; x < width; ++x)
+    {
+        const auto position = cellPosition (x, pixelScale, kGridW - 1.001);
+        glowColumnCell[(size_t) x] = position.cell;
+        glowColumnFraction[(size_t) x] = position.fraction;
+    }
+
+    glowRows.resize ((size_t) kGridH * (size_t) width * 3);
+    auto* dest = glowRows.data();
+
+    for (int row = 0; row < kGridH; ++row)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const auto* left = glowGrid.data() + at (glowColumnCell[(size_t) x], row);
+            const auto* right = left + 3;
+            const auto f = (float) glowColumnFraction[(size_t) x] / 256.0f;
+
+            for (int c = 0; c < 3; ++c)
+                *dest++ = (uint8_t) std::clamp ((int) ((left[c] * (1.0f - f) + right[c] * f) * 255.0f + 0.5f), 0, 255);
+        }
+    }
+}
+
+void Crt::updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pixelScale, bool resizing)
+{
+    const auto key = juce::String (physicalSize.getWidth()) + "x" + juce::String (physicalSize.getHeight()) + "/"
+                   + juce::String ((int) mode) + "/" + juce::String (pixelScale);
+
+    // During a live resize the old overlay is stretched; rebuilding it every step would stall the drag.
+    if (key != overlayKey && (! resizing || ! overlay.isValid()))
+    {
+        overlayKey = key;
+        overlay = buildOverlay (physicalSize.getWidth(), physicalSize.getHeight(), mode, pixelScale);
+    }
+}
+
+void Crt::paint (juce::Graphics& g, int width, int height, CrtMode mode, int pixelScale,
+                 bool resizing, double nowSeconds, double bornAtSeconds)
+{
+    jassert (pixelScale >= 1 && pixelScale <= 4);
+    // Images are drawn with the current fill's opacity, so make it whole first.
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    const auto physicalScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const juce::Rectangle<int> physicalSize (std::max (1, juce::roundToInt (physicalScale * (float) width)),
+                                             std::max (1, juce::roundToInt (physicalScale * (float) height)));
+    const auto drawOverWindow = [&g, width, height] (const juce::Image& image)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) width / (float) image.getWidth(),
+                                                                     (float) height / (float) image.getHeight()));
+    };
+
+    if (mode != CrtMode::off)
+        updateOverlay (physicalSize, mode, pixelScale, resizing);
+
+    const auto flicker = 0.015 - 0.015 * std::abs (std::sin (47.0 * nowSeconds) * std::sin (13.0 * nowSeconds));
+    const auto flickerAlpha = (uint8_t) (mode == CrtMode::strong ? juce::roundToInt (flicker * 255.0) : 0);
+
+    // Unless a live resize is stretching an old overlay, the flicker and the overlay are blended
+    // into the scaled composite, so the whole picture below the roll bar is one unscaled copy.
+    const auto overlayBlended = mode != CrtMode::off && composite.isValid() && overlay.getBounds() == physicalSize;
+
+    if (composite.isValid())
+    {
+        drawOverWindow (scaledComposite.refresh (composite, physicalSize, overlayBlended ? overlay : juce::Image(),
+                                                 overlayBlended ? flickerAlpha : 0));
+    }
+    else
+    {
+        g.setColour (juce::Colours::black);
+        g.fillRect (0, 0, width, height);
+    }
+
+    if (mode != CrtMode::off && ! overlayBlended)
+    {
+        if (mode == CrtMode::strong)
+        {
+            g.setColour (juce::Colours::black.withAlpha (flickerAlpha));
+            g.fillRect (0, 0, width, height);
+        }
+
+        if (overlay.isValid())
+        {
+            g.setOpacity (1.0f);
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            drawOverWindow (overlay);
+        }
+    }
+
+    if (mode == CrtMode::strong)
+        paintRollBar (g, width, height, nowSeconds - bornAtSeconds);
+}
+
+void Crt::paintRollBar (juce::Graphics& g, int width, int height, double secondsSinceBorn)
+{
+    if (height <= 0)
+        return;
+
+    const auto phase = std::fmod (secondsSinceBorn * 0.08, 1.3);
+    const auto top = (float) (phase * height * 1.2 - 0.2 * height);
+    const auto barHeight = 0.12f * (float) height;
+    const auto clear = juce::Colours::white.withAlpha ((uint8_t) 0);
+    juce::ColourGradient band (clear, 0.0f, top, clear, 0.0f, top + barHeight, false);
+    band.addColour (0.5, juce::Colours::white.withAlpha ((uint8_t) 9));
+    g.setGradientFill (band);
+    g.fillRect (juce::Rectangle<float> (0.0f, top, (float) width, barHeight));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "render/ScaledComposite.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// How the picture tube is simulated. The numbers are the mode digits of the
+// cache keys.
+enum class CrtMode : int { strong = 0, light = 1, off = 2 };
+
+// The simulated picture tube between the pixel canvas and the window.
+// Message thread only.
+class Crt
+{
+public:
+    // Brings the composite up to date with the canvas after a frame's replay.
+    // `dirty` is the canvas's changed region; returns true if the composite changed.
+    bool update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, CrtMode mode, int pixelScale);
+
+    // Draws the composite, then (in the CRT modes) the overlay, flicker and roll bar.
+    void paint (juce::Graphics& g, int width, int height, CrtMode mode, int pixelScale,
+                bool resizing, double nowSeconds, double bornAtSeconds);
+
+    // The bright band of STRONG that rolls down the window, at its place after the given time.
+    static void paintRollBar (juce::Graphics& g, int width, int height, double secondsSinceBorn);
+
+    // Forces the overlay to be rebuilt at the next paint.
+    void invalidateOverlay() { overlayKey.clear(); }
+
+    const juce::Image& compositeImage() const { return composite; }
+
+    // The cached scanline layer at the window's physical size; empty until a CRT mode is painted.
+    const juce::Image& overlayImage() const { return overlay; }
+
+    // Bounding box, in canvas pixels, of what the last update changed.
+    juce::Rectangle<int> dirtyBounds() const { return changedBounds; }
+
+private:
+    void makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode);
+    void updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pixelScale, bool resizing);
+
+    juce::Image composite;
+    ScaledComposite scaledComposite;
+    juce::Image overlay;
+    juce::String overlayKey;
+    std::vector<float> glowGrid, glowSwap;               // 160 x 100 RGB cells, ping-pong
+    std::vector<uint8_t> glowRows;                       // 100 rows x image width x RGB
+    std::vector<uint8_t> glowLine;                       // one image row's glow, reused
+    std::vector<int> glowColumnCell, glowColumnFraction; // per image column
+    int glowParity = 0;                                  // the glow may follow changes when odd
+    juce::String compositeKey;
+    juce::RectangleList<int> glowDirty;
+    std::optional<CrtMode> lastCrt;
+    juce::Rectangle<int> changedBounds;
+};

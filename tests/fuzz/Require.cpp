@@ -1,0 +1,13 @@
+#include "Require.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void require (bool holds, const char* what)
+{
+    if (holds)
+        return;
+
+    std::fprintf (stderr, "invariant broken: %s\n", what);
+    std::abort();
+}

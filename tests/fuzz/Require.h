@@ -1,0 +1,4 @@
+#pragma once
+
+// Stops a fuzz run with a report when an invariant does not hold.
+void require (bool holds, const char* what);
