@@ -13,8 +13,11 @@ constexpr size_t kMaxBodyBytes = 65535;
 constexpr int kMaxVersionLength = 32;
 
 // The framework's JSON reader recurses once per array or object level, so a
-// deeply nested body would run the worker's stack out. The feed needs two.
+// deeply nested body would run the worker's stack out; the feed needs two.
+// It also reads a number's digits, and an exponent's into a 32-bit integer,
+// without a check, which ten digits can overflow; the feed's numbers are short.
 constexpr int kMaxNesting = 32;
+constexpr int kMaxDigits = 9;
 
 // A body larger than the limit is not a version feed; a truncated one could
 // still parse, so it is refused rather than cut short.
@@ -39,16 +42,21 @@ std::optional<juce::MemoryBlock> readBody (juce::InputStream& in)
     return body;
 }
 
-// Brackets and braces inside strings do not nest; a backslash escapes the
-// character after it.
-bool nestsDeeperThan (std::string_view text, int limit)
+// True for a body the framework's reader takes safely. Brackets, braces and
+// digits inside strings do not count; a backslash escapes the character after it.
+bool isSafeToParse (std::string_view text)
 {
     int depth = 0;
+    int digits = 0;
     bool inString = false;
 
     for (size_t i = 0; i < text.size(); ++i)
     {
         const auto c = text[i];
+        digits = ! inString && c >= '0' && c <= '9' ? digits + 1 : 0;
+
+        if (digits > kMaxDigits)
+            return false;
 
         if (inString)
         {
@@ -63,8 +71,8 @@ bool nestsDeeperThan (std::string_view text, int limit)
         }
         else if (c == '[' || c == '{')
         {
-            if (++depth > limit)
-                return true;
+            if (++depth > kMaxNesting)
+                return false;
         }
         else if (c == ']' || c == '}')
         {
@@ -72,7 +80,7 @@ bool nestsDeeperThan (std::string_view text, int limit)
         }
     }
 
-    return false;
+    return true;
 }
 
 juce::String wellFormedVersion (const juce::var& feed)
@@ -91,7 +99,7 @@ std::optional<juce::String> versionFromFeed (const void* body, size_t size)
 {
     const std::string_view text (static_cast<const char*> (body), size);
 
-    if (size > kMaxBodyBytes || ! isReadableUtf8 (text) || nestsDeeperThan (text, kMaxNesting))
+    if (size > kMaxBodyBytes || ! isReadableUtf8 (text) || ! isSafeToParse (text))
         return {};
 
     juce::var feed;

@@ -8,8 +8,8 @@
 namespace ql
 {
 // The version a feed body names, read as the network's outside input:
-// nothing when the body is no JSON object (or too large, not UTF-8, or nested
-// too deep to parse safely); otherwise the version text, which is empty when
+// nothing when the body is no JSON object (or too large, not UTF-8, nested
+// too deep or with numbers too long to parse safely); otherwise the version text, which is empty when
 // the feed holds no well-formed version.
 std::optional<juce::String> versionFromFeed (const void* body, size_t size);
 
