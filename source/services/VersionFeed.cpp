@@ -42,32 +42,39 @@ std::optional<juce::MemoryBlock> readBody (juce::InputStream& in)
     return body;
 }
 
-// True for a body the framework's reader takes safely. Brackets, braces and
-// digits inside strings do not count; a backslash escapes the character after it.
+// True for a body the framework's reader takes safely. It reads strings in
+// double or single quotes, where a backslash escapes the character after it;
+// brackets, braces and digits inside them do not count. A minus sign must
+// have a digit right after it: the reader takes whatever follows as a number.
 bool isSafeToParse (std::string_view text)
 {
     int depth = 0;
     int digits = 0;
-    bool inString = false;
+    char quote = 0;
 
     for (size_t i = 0; i < text.size(); ++i)
     {
         const auto c = text[i];
-        digits = ! inString && c >= '0' && c <= '9' ? digits + 1 : 0;
+        const auto isDigit = [] (char d) { return d >= '0' && d <= '9'; };
+        digits = quote == 0 && isDigit (c) ? digits + 1 : 0;
 
         if (digits > kMaxDigits)
             return false;
 
-        if (inString)
+        if (quote != 0)
         {
             if (c == '\\')
                 ++i;
-            else if (c == '"')
-                inString = false;
+            else if (c == quote)
+                quote = 0;
         }
-        else if (c == '"')
+        else if (c == '"' || c == '\'')
         {
-            inString = true;
+            quote = c;
+        }
+        else if (c == '-' && (i + 1 == text.size() || ! isDigit (text[i + 1])))
+        {
+            return false;
         }
         else if (c == '[' || c == '{')
         {

@@ -26,6 +26,8 @@ TEST (VersionFeed, ReadsAVersionOnlyFromAWellFormedShallowObject)
         { "numbers of 9 digits", R"({ "n": [999999999.999999999e999999999], "quillow": "1.2.0" })", juce::String ("1.2.0") },
         { "a number of 10 digits", R"({ "n": 9999999999, "quillow": "1.2.0" })", std::nullopt },
         { "an exponent of 10 digits", R"({ "n": 1E1111111111, "quillow": "1.2.0" })", std::nullopt },
+        { "a minus sign before a string", R"({ "n": - "99999999999", "quillow": "1.2.0" })", std::nullopt },
+        { "nesting hidden behind a quote in single quotes", "{ \"s\": '\"', \"n\": \"x\", \"a\": " + std::string (40, '[') + std::string (40, ']') + " }", std::nullopt },
         { "digits in a string", R"({ "quillow": "1.2.0", "n": "99999999999999999999999" })", juce::String ("1.2.0") },
         { "invalid UTF-8", "{ \"quillow\": \"1.2.0\", \"a\": \"\xc3\x28\" }", std::nullopt },
         { "a multi-byte character cut short", "{ \"quillow\": \"1.2.0\" }\xe2\x82", std::nullopt },
