@@ -16,10 +16,11 @@ struct UpdateWorker::Run
 {
     explicit Run (const juce::URL& address) : feed (address) {}
 
+    // Manual reset: each is waited on by more than one party.
     FeedRequest feed;
-    juce::WaitableEvent stopWatching;  // the request ended, or a cancel was asked
-    juce::WaitableEvent requestEnded;
-    juce::WaitableEvent watchdogEnded;
+    juce::WaitableEvent stopWatching { true }; // the request ended, or a cancel was asked
+    juce::WaitableEvent requestEnded { true };
+    juce::WaitableEvent watchdogEnded { true };
 };
 
 UpdateWorker::~UpdateWorker()

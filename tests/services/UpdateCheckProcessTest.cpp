@@ -104,4 +104,15 @@ TEST_F (UpdateCheckProcess, UnloadingEndsEveryThreadOfARequestThatNeverAnswers)
     worker.reset();
     EXPECT_EQ (threads(), before);
     EXPECT_EQ (heldServer.answered(), 0);
+
+    // A request that has ended is joined at once.
+    juce::WaitableEvent delivered;
+    worker.emplace();
+    ASSERT_TRUE (worker->start (juce::URL (juce::File ("/nonexistent/quillow-versions.json")),
+                                [&delivered] (std::optional<juce::String>) { delivered.signal(); }));
+    ASSERT_TRUE (delivered.wait (5000));
+    const auto unloading = juce::Time::getMillisecondCounterHiRes();
+    worker.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - unloading, 500.0);
+    EXPECT_EQ (threads(), before);
 }
