@@ -1,7 +1,8 @@
+#include "model/Presets.h"
+#include "model/UiKeys.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
-#include "model/UiKeys.h"
-#include "screen/Screen.h"
+#include "plugin/ProcessorParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,79 +10,59 @@ namespace
 {
 constexpr int kUserFiles = 1000;
 
-// A screen whose preset folder holds 1000 user presets of different sounds.
+// The preset list of a processor whose preset folder holds 1000 user presets of different sounds.
 struct PresetRig
 {
     PresetRig()
     {
-        presets.createDirectory();
-        processor.uiTree.setProperty (uiKey::crt, "OFF", nullptr);
-        screen = std::make_unique<Screen> (processor, folder.getChildFile ("Quillow.settings"));
-        screen->presetFolder = presets;
-        screen->setSize (960, 600);
-
+        folder.getChildFile ("Presets").createDirectory();
         auto* wide = processor.apvts.getParameter (paramId::wide);
         for (int n = 1; n <= kUserFiles; ++n)
         {
             wide->setValueNotifyingHost ((float) (n % 100) / 100.0f);
-            presets.getChildFile ("USER " + juce::String (n) + ".xml").replaceWithText (screen->paramsXml());
+            presets.folder.getChildFile ("USER " + juce::String (n) + ".xml").replaceWithText (presets.parameterXml());
         }
     }
 
-    ~PresetRig()
-    {
-        screen.reset();
-        folder.deleteRecursively();
-    }
-
-    // A real press and release on the "next preset" arrow.
-    void clickNext()
-    {
-        const juce::Point<float> at { 210.0f * 3, 12.0f * 3 };
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                  juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, screen.get(), screen.get(),
-                                  now, at, now, 1, false);
-        screen->mouseDown (e);
-        screen->mouseUp (e);
-    }
+    ~PresetRig() { folder.deleteRecursively(); }
 
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("quillow-preset-bench", "");
-    juce::File presets = folder.getChildFile ("Presets");
     QuillowProcessor processor;
-    std::unique_ptr<Screen> screen;
+    ProcessorParameters port { processor.apvts };
+    Parameters parameters { port };
+    Presets presets { parameters, processor.uiTree, folder.getChildFile ("Presets") };
 };
 
 void presetNamesWith1000UserFiles (benchmark::State& state)
 {
     PresetRig r;
     for (auto _ : state)
-        benchmark::DoNotOptimize (r.screen->presetNames());
+        benchmark::DoNotOptimize (r.presets.names());
 }
 BENCHMARK (presetNamesWith1000UserFiles)->Unit (benchmark::kMicrosecond);
 
-// Steps through the user presets, each click loading a file that changes WIDE.
-void nextPresetClickWith1000UserFiles (benchmark::State& state)
+// Steps through the user presets, each step loading a file that changes WIDE.
+void nextPresetWith1000UserFiles (benchmark::State& state)
 {
     PresetRig r;
     r.processor.uiTree.setProperty (uiKey::preset, "USER 1", nullptr);
     for (auto _ : state)
-        r.clickNext();
+        benchmark::DoNotOptimize (r.presets.step (+1));
 }
-BENCHMARK (nextPresetClickWith1000UserFiles)->Unit (benchmark::kMicrosecond);
+BENCHMARK (nextPresetWith1000UserFiles)->Unit (benchmark::kMicrosecond);
 
 void switchABWith1000UserFiles (benchmark::State& state)
 {
     PresetRig r;
     bool toB = false;
-    r.screen->loadPreset (30, +1);
-    r.screen->switchAB (true);
-    r.screen->loadPreset (300, +1);
+    r.presets.load (30, +1);
+    r.presets.switchAB (true);
+    r.presets.load (300, +1);
     for (auto _ : state)
     {
         toB = ! toB;
-        r.screen->switchAB (toB);
+        r.presets.switchAB (toB);
     }
 }
 BENCHMARK (switchABWith1000UserFiles)->Unit (benchmark::kMicrosecond);

@@ -189,7 +189,7 @@ void screenSettingsPage (benchmark::State& state)
     for (auto _ : state)
     {
         if (state.range (1) != 0)
-            screen.hoverId = controlId::row (++frame % Screen::numRows);
+            screen.hoverId = controlId::row (++frame % Settings::numRows);
         benchmark::DoNotOptimize (screen.renderNow());
     }
 }

@@ -49,9 +49,9 @@ std::optional<double> number (const juce::String& text)
     return value;
 }
 
-float target (const juce::RangedAudioParameter& parameter, const juce::ValueTree& child)
+float target (const ParameterPort& parameters, const juce::String& id, const juce::ValueTree& child)
 {
-    const auto fallback = parameter.getDefaultValue();
+    const auto fallback = parameters.defaultNormalised (id);
     if (! child.isValid())
         return fallback;
 
@@ -59,13 +59,13 @@ float target (const juce::RangedAudioParameter& parameter, const juce::ValueTree
     if (! plain.has_value() || ! std::isfinite (*plain))
         return fallback;
 
-    const auto n = parameter.convertTo0to1 ((float) juce::jlimit (-1.0e30, 1.0e30, *plain));
+    const auto n = parameters.toNormalised (id, (float) juce::jlimit (-1.0e30, 1.0e30, *plain));
     return std::isfinite (n) ? juce::jlimit (0.0f, 1.0f, n) : fallback;
 }
 } // namespace
 
 std::optional<Values> parse (const juce::String& text, const juce::Identifier& stateType,
-                             const juce::Array<juce::AudioProcessorParameter*>& parameters)
+                             const ParameterPort& parameters)
 {
     if (! wellFormedEnough (text))
         return std::nullopt;
@@ -79,14 +79,13 @@ std::optional<Values> parse (const juce::String& text, const juce::Identifier& s
         return std::nullopt;
 
     Values values;
-    for (auto* p : parameters)
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            values.emplace_back (ranged, target (*ranged, tree.getChildWithProperty (kId, ranged->getParameterID())));
+    for (const auto& id : parameters.ids())
+        values.emplace_back (id, target (parameters, id, tree.getChildWithProperty (kId, id)));
     return values;
 }
 
 std::optional<Values> parse (const void* data, size_t size, const juce::Identifier& stateType,
-                             const juce::Array<juce::AudioProcessorParameter*>& parameters)
+                             const ParameterPort& parameters)
 {
     if (size > maxBytes || ! isReadableUtf8 ({ static_cast<const char*> (data), size }))
         return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "model/ParameterPort.h"
 
 #include <optional>
 #include <utility>
@@ -13,19 +13,19 @@ namespace ql::presetFile
 // Larger files are not presets of this program and are never read whole.
 inline constexpr size_t maxBytes = 1 << 20;
 
-// Parameters with the normalised values to give them.
-using Values = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
+// Parameter IDs with the normalised values to give them.
+using Values = std::vector<std::pair<juce::String, float>>;
 
-// Every ranged parameter of `parameters`, in their order, with the value that
-// a preset text sets: its own when the text gives it as a finite number, else
+// Every parameter of `parameters`, in their order, with the value that a
+// preset text sets: its own when the text gives it as a finite number, else
 // the parameter's default. Nothing when the text is not a preset whose root
 // element is `stateType`. Pure: reads the parameters, changes nothing.
 std::optional<Values> parse (const juce::String& text, const juce::Identifier& stateType,
-                             const juce::Array<juce::AudioProcessorParameter*>& parameters);
+                             const ParameterPort& parameters);
 
 // The same from raw file contents: at most maxBytes of UTF-8.
 std::optional<Values> parse (const void* data, size_t size, const juce::Identifier& stateType,
-                             const juce::Array<juce::AudioProcessorParameter*>& parameters);
+                             const ParameterPort& parameters);
 
 // The whole file when it is a regular file (links followed) of at most maxBytes.
 std::optional<juce::MemoryBlock> read (const juce::File& file);

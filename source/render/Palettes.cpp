@@ -15,8 +15,6 @@ const std::array<Palette, 4> kPal { {
                  0xFFFFD060, 0xFFFF8A00, 0xFFFF5030, 0xFFE8A000, 0xFFFFE090, 0xFF5A3A00 } },
 } };
 
-Palette P = kPal[0];
-
 int paletteIndex (const juce::String& name)
 {
     for (size_t i = 0; i < kPal.size(); ++i)

@@ -13,8 +13,5 @@ struct Palette
 
 extern const std::array<Palette, 4> kPal;
 
-// The palette of the frame being drawn, copied from kPal at the start of every frame.
-extern Palette P;
-
 // Index into kPal for a palette name; unknown names give the first palette.
 int paletteIndex (const juce::String& name);

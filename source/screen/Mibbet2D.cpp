@@ -197,7 +197,7 @@ void Screen::mibbet2D (const St& state, double t)
     paintEye (sprite, state, 79, false);
     paintMouth (sprite, state.mouth);
 
-    if (const auto offset = ghostOffset (state, val (paramId::haasSide) > 0.5f))
+    if (const auto offset = ghostOffset (state, parameters.plain (paramId::haasSide) > 0.5f))
         drawSprite (state, t, true, *offset);
     drawSprite (state, t, false, 0);
 }

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "gl/Mibbet3D.h"
+#include "model/Parameters.h"
+#include "model/Presets.h"
+#include "model/Settings.h"
 #include "pixel/Canvas.h"
+#include "plugin/ProcessorParameters.h"
 #include "screen/ControlId.h"
 #include "render/Crt.h"
 #include "screen/Mascot.h"
+#include "screen/Pacing.h"
+#include "render/Palettes.h"
 #include "screen/ScopePlot.h"
 #include "services/UpdateCheck.h"
 
@@ -26,28 +32,6 @@ class Screen : public juce::Component,
                private juce::Timer
 {
 public:
-    // One display setting. Project rows live in the UI tree, computer rows in
-    // the settings file unless the project carries the key; "safe" is a parameter.
-    struct Row
-    {
-        const char* key;
-        const char* label;
-        juce::StringArray options;
-        const char* def;
-        bool computerWide;
-    };
-
-    static constexpr int numRows = 7;
-    static const Row& row (int r);
-
-    // The options of the computer-wide settings file.
-    static juce::PropertiesFile::Options settingsOptions();
-
-    // Where this computer keeps the settings file and the user presets: the
-    // user's configuration folder on Linux, never a visible folder in home.
-    static juce::File defaultSettingsFile();
-    static juce::File defaultPresetFolder();
-
     // A clickable region of the last drawn frame, in logical pixels.
     struct Hit
     {
@@ -68,41 +52,17 @@ public:
         double until = 0;
     };
 
-    // What the frame pacing looks at.
-    struct Pace
-    {
-        bool eco = false;
-        bool fps60 = false;
-        bool active = false;
-        bool animating = false;
-        float level = 0;
-    };
-
-    // Seconds between frames for the given situation.
-    static double frameInterval (const Pace& pace);
-
     // The situation at time `now`, from the pointer, animation, meter and settings state.
-    Pace currentPace (double now) const;
+    pacing::Pace currentPace (double now) const;
 
     // Seconds on the high-resolution millisecond counter: the clock of every screen time stamp.
     static double clock();
 
     explicit Screen (QuillowProcessor& processor,
-                     const juce::File& settingsFile = defaultSettingsFile());
+                     const juce::File& settingsFile = Settings::defaultFile());
     ~Screen() override;
 
-    // Settings: the current value of a key (always one of its row's options;
-    // empty for unknown keys), and writing one while keeping its storage rule.
-    juce::String setting (const char* key) const;
     CrtMode crtMode() const;
-    void setValue (int row, const juce::String& value);
-
-    // Moves a settings row to its next (+1) or previous (-1) option, wrapping at both ends.
-    void cycle (int row, int delta);
-
-    // Parameters by ID, in plain values; unknown IDs read 0 and ignore writes.
-    float val (const char* paramId) const;
-    void setParam (const char* paramId, float plain);
 
     // The parameter that a dragged control moves, or null for ids that are not dragged.
     static const char* dragParamId (int id);
@@ -145,23 +105,11 @@ public:
     void showReaction (int index);
     static int reactionCount();
 
-    // Shows a text on the message line for 1.8 s.
+    // Shows a text on the message line for 1.8 s; nothing for an empty text.
     void say (const juce::String& text);
 
     // Only pages on the maker's own site are ever opened.
     static bool isMakerPage (const juce::String& address);
-
-    // Presets and A/B, message thread only. The list is the factory presets,
-    // then the user's files; nothing about it is cached.
-    juce::StringArray presetNames() const;
-    // The user's preset files by name, in natural order, none named like another preset.
-    using UserPresets = std::vector<std::pair<juce::String, juce::File>>;
-    void loadPreset (int index, int direction); // steps by direction past unreadable entries, wrapping
-    void savePreset();                          // the next free "USER n", made the current preset
-    void switchAB (bool toB);
-    juce::String paramsXml() const;                 // the parameter state as preset file text
-    bool loadParamsXml (const juce::String& text);  // false, changing nothing, for a text that is no preset
-    void applyParams (const std::vector<std::pair<juce::RangedAudioParameter*, float>>& values);
 
     // The output peak, or 0 once the audio has stopped for more than 400 ms.
     float outputLevel() const;
@@ -202,7 +150,7 @@ public:
 
     // The settings page, drawn over the panel while settingsOpen, and the help
     // bubble of the control the pointer rests on.
-    void settings();
+    void settingsPage();
     void helpBubble (double now);
 
     // The value text a settings row shows for a stored value, or what eco mode
@@ -218,13 +166,19 @@ public:
 private:
     QuillowProcessor& processor;
     juce::ValueTree ui;
-    std::unique_ptr<juce::PropertiesFile> props;
     juce::SharedResourcePointer<ql::UpdateCheck> update;
 
 public:
+    // The model the screen shows and changes.
+    ProcessorParameters port;
+    Parameters parameters { port };
+    Settings settings;
+    Presets presets;
+
     // State shared by the parts of the screen from frame to frame; tests set it directly.
     px::Canvas canvas;
     Crt crt;
+    const Palette* palette = &kPal[0]; // of the frame being drawn
     std::vector<Hit> hits;
 
     // Scene and mascot state.
@@ -281,7 +235,7 @@ public:
     juce::String lastReactionText;
 
     // Wheel and fine drag state.
-    juce::RangedAudioParameter* wheelParam = nullptr; // parameter of the running wheel gesture
+    const char* wheelParam = nullptr; // parameter of the running wheel gesture
     double wheelLast = 0;                             // time of its last notch
     struct FineDrag
     {
@@ -291,9 +245,6 @@ public:
         float fromX = 0;      // pointer x when Shift last changed
         float trackX = 0;     // the value's x on its track at that moment
     } fine;
-
-    // Where user presets are read and saved; tests point it to a folder of their own.
-    juce::File presetFolder = defaultPresetFolder();
 
     // Opens a page in the default browser; tests replace it to see the address.
     std::function<void (const juce::URL&)> openPage = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
@@ -306,8 +257,8 @@ private:
 
     void timerCallback() override;
     int timerIntervalMs() const;
+    void settingChanged (int row);
     juce::Rectangle<int> repaintArea() const;
-    juce::RangedAudioParameter* parameter (const char* paramId) const;
 
     void header();
     void topBar();
@@ -336,9 +287,6 @@ private:
 
     void click (int id);
     void chooseMode (int mode);
-    void stepPreset (int direction);
-    UserPresets userPresets() const;
-    void loadPresetAmong (const UserPresets& user, int index, int direction);
     void react();
     void updateHover (const juce::MouseEvent& e);
     const Hit* findHit (int id) const;

@@ -32,12 +32,12 @@ float Screen::trackXOfValue (int id) const
     if (id == controlId::scene)
     {
         const auto away = pressX >= sceneCentre ? 1.0f : -1.0f;
-        return pressX + (val (paramId::wide) - pressWide) * sceneSweep * away;
+        return pressX + (parameters.plain (paramId::wide) - pressWide) * sceneSweep * away;
     }
 
     const auto* region = findHit (id);
-    const auto* p = dragParamId (id) != nullptr ? parameter (dragParamId (id)) : nullptr;
-    if (region == nullptr || p == nullptr)
+    const auto* param = dragParamId (id);
+    if (region == nullptr || param == nullptr)
         return fine.lastX;
-    return region->x + barInset + p->getValue() * (region->w - 2 * barInset);
+    return region->x + barInset + parameters.normalised (param) * (region->w - 2 * barInset);
 }

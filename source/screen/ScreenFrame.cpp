@@ -7,6 +7,8 @@
 #include "screen/ControlId.h"
 #include "render/Palettes.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr const char* kProductCode = "Qlwr";
@@ -15,13 +17,16 @@ constexpr const char* kProductCode = "Qlwr";
 Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
     : processor (p),
       ui (p.uiTree),
-      props (std::make_unique<juce::PropertiesFile> (settingsFile, settingsOptions()))
+      port (p.apvts),
+      settings (p.uiTree, settingsFile, parameters),
+      presets (parameters, p.uiTree, Settings::defaultPresetFolder())
 {
     setOpaque (true);
-    update->begin (*props, kProductCode, JucePlugin_VersionString);
+    settings.onChange = [this] (int row) { settingChanged (row); };
+    update->begin (settings.computerFile(), kProductCode, JucePlugin_VersionString);
     bornAt = clock();
     canvas.typeface = px::loadEmbeddedTypeface();
-    shownWide = val (paramId::wide);
+    shownWide = parameters.plain (paramId::wide);
     renderNow();
     startTimer (timerIntervalMs());
 }
@@ -32,10 +37,32 @@ Screen::~Screen()
     watchScope (false);
     endWheelGesture();
     if (const auto* id = dragParamId (dragId))
-        if (auto* p = parameter (id))
-            p->endChangeGesture();
+        parameters.endGesture (id);
     mibbet3D.detach();
     current3D = {};
+}
+
+CrtMode Screen::crtMode() const
+{
+    if (settings.get (uiKey::eco) == "ON")
+        return CrtMode::off;
+    const auto crtSetting = settings.get (uiKey::crt);
+    return crtSetting == "OFF" ? CrtMode::off : crtSetting == "LIGHT" ? CrtMode::light : CrtMode::strong;
+}
+
+int Screen::timerIntervalMs() const
+{
+    return pacing::timerIntervalMs (settings.get (uiKey::fps) == "60");
+}
+
+// Any setting may change how every pixel looks.
+void Screen::settingChanged (int row)
+{
+    if (std::strcmp (Settings::row (row).key, uiKey::fps) == 0)
+        startTimer (timerIntervalMs());
+
+    crt.invalidateOverlay();
+    canvas.full = true;
 }
 
 double Screen::clock()
@@ -43,24 +70,20 @@ double Screen::clock()
     return juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
 
-double Screen::frameInterval (const Pace& pace)
+float Screen::outputLevel() const
 {
-    if (pace.eco)
-        return pace.active ? 1.0 / 30.0 : 1.0 / 15.0;
-    if (pace.active || pace.animating)
-        return pace.fps60 ? 1.0 / 60.0 : 1.0 / 30.0;
-    return pace.level > 0.003f ? 1.0 / 15.0 : 1.0 / 20.0;
+    return processor.readMeters (juce::Time::getMillisecondCounter()).peak;
 }
 
-Screen::Pace Screen::currentPace (double now) const
+pacing::Pace Screen::currentPace (double now) const
 {
-    Pace pace;
-    pace.eco = setting (uiKey::eco) == "ON";
-    pace.fps60 = setting (uiKey::fps) == "60";
+    pacing::Pace pace;
+    pace.eco = settings.get (uiKey::eco) == "ON";
+    pace.fps60 = settings.get (uiKey::fps) == "60";
     pace.active = now - lastPointerActivity < 0.3 || dragId != controlId::none;
     pace.animating = reaction.has_value()
                      || (message.has_value() && message->until > now)
-                     || (! settingsOpen && std::abs (shownWide - val (paramId::wide)) > 0.002f);
+                     || (! settingsOpen && std::abs (shownWide - parameters.plain (paramId::wide)) > 0.002f);
     pace.level = outputLevel();
     return pace;
 }
@@ -73,7 +96,7 @@ void Screen::timerCallback()
 void Screen::tick()
 {
     // A hidden editor still records the day's check, so it is not asked again.
-    update->take (*props);
+    update->take (settings.computerFile());
     endIdleWheelGesture (clock());
 
     // A hidden editor draws nothing, so the processor need not feed its scope.
@@ -95,7 +118,7 @@ void Screen::tick()
     }
 
     // Timer ticks may arrive up to 3 ms early.
-    if (frameInterval (currentPace (now)) - 0.003 > now - lastFrame)
+    if (pacing::frameInterval (currentPace (now)) - 0.003 > now - lastFrame)
         return;
 
     lastFrame = now;
@@ -127,8 +150,8 @@ juce::Rectangle<int> Screen::repaintArea() const
 
 bool Screen::renderNow()
 {
-    P = kPal[(size_t) paletteIndex (setting (uiKey::palette))];
-    const auto scale = juce::jlimit (1, 4, setting (uiKey::pixels).getIntValue());
+    palette = &kPal[(size_t) paletteIndex (settings.get (uiKey::palette))];
+    const auto scale = juce::jlimit (1, 4, settings.get (uiKey::pixels).getIntValue());
 
     canvas.begin (scale);
     chooseHead();

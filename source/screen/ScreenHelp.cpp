@@ -71,8 +71,8 @@ juce::String helpKey (int id)
     if (id >= swatch (0) && id <= swatch ((int) kPal.size() - 1))
         return uiKey::palette;
     for (const auto first : { firstRow, firstRowLeft, firstRowRight })
-        if (id >= first && id < first + Screen::numRows)
-            return Screen::row (id - first).key;
+        if (id >= first && id < first + Settings::numRows)
+            return Settings::row (id - first).key;
     return {};
 }
 
@@ -124,10 +124,10 @@ void Screen::helpBubble (double now)
     };
     std::vector<Line> lines;
     for (const auto& l : wrapWords (px::upper (entry[1]), textWidth, measure))
-        lines.push_back ({ l, P.colour[13] });
+        lines.push_back ({ l, palette->colour[13] });
     if (entry.size() >= 3 && entry[2].isNotEmpty())
         for (const auto& l : wrapWords (px::upper (entry[2]), textWidth, measure))
-            lines.push_back ({ l, P.colour[15] });
+            lines.push_back ({ l, palette->colour[15] });
 
     const auto h = 7.0f * (float) lines.size() + 17;
 

@@ -8,6 +8,6 @@ void Screen::showHostMenu (const juce::MouseEvent& e)
         return;
 
     // The host places its menu in the editor's coordinates.
-    if (const auto menu = editor->getHostContext()->getContextMenuForParameter (parameter (paramId)))
+    if (const auto menu = editor->getHostContext()->getContextMenuForParameter (port.parameter (paramId)))
         menu->showNativeMenu (editor->getLocalPoint (this, e.position).roundToInt());
 }

@@ -13,8 +13,8 @@ constexpr uint8_t kGhostAlpha = 104;
 
 juce::String Screen::headInUse() const
 {
-    const auto head = setting (uiKey::head);
-    if (setting (uiKey::eco) == "ON" || (mibbet3D.hasFailed() && isThreeD (head)))
+    const auto head = settings.get (uiKey::head);
+    if (settings.get (uiKey::eco) == "ON" || (mibbet3D.hasFailed() && isThreeD (head)))
         return "2D";
     return head;
 }
@@ -82,7 +82,7 @@ bool Screen::drawMibbet3D()
         canvas.blitShared (current3D.pixels, current3D.id, current3D.width, current3D.height,
                            x + dx, y, 300 * s, 112 * s, alpha, frame);
     };
-    if (const auto offset = ghostOffset (st, val (paramId::haasSide) > 0.5f); offset.has_value() && *offset != 0)
+    if (const auto offset = ghostOffset (st, parameters.plain (paramId::haasSide) > 0.5f); offset.has_value() && *offset != 0)
         blit (2 * s * *offset, kGhostAlpha);
     blit (0, 255);
     return true;

@@ -68,13 +68,13 @@ void Screen::pan (float x, float y, float w, float h, char style, int id)
     const auto slots = styleSlots (style);
     if (w > 0 && h > 0)
     {
-        canvas.rect (x + 1, y + 1, w, h, P.colour[slots.shadow]);
-        canvas.rect (x, y, w, h, P.colour[slots.fill]);
+        canvas.rect (x + 1, y + 1, w, h, palette->colour[slots.shadow]);
+        canvas.rect (x, y, w, h, palette->colour[slots.fill]);
     }
 
     // Empty edges record nothing, so a zero-width panel keeps only its sides.
     const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
-    outline (canvas, x, y, w, h, t, highlighted (id) ? kWhite : P.colour[slots.border]);
+    outline (canvas, x, y, w, h, t, highlighted (id) ? kWhite : palette->colour[slots.border]);
 
     if (id != controlId::none)
         hits.push_back ({ id, x, y, w, h });
@@ -84,17 +84,16 @@ void Screen::bar (int id, float x, float y, float w, float h, const juce::String
                   const char* paramId, bool bipolar)
 {
     pan (x, y, w, h, 'b', id);
-    canvas.text (label, x + 4, y + 2.5f, P.colour[highlighted (id) ? 14 : 13]);
+    canvas.text (label, x + 4, y + 2.5f, palette->colour[highlighted (id) ? 14 : 13]);
 
-    auto* p = parameter (paramId);
-    if (p == nullptr)
+    if (port.parameter (paramId) == nullptr)
         return;
 
-    const auto v = p->getValue();
-    const auto valueText = id == controlId::wideBar && (int) val (paramId::wideMode) == (int) WideMode::haas
+    const auto v = parameters.normalised (paramId);
+    const auto valueText = id == controlId::wideBar && (int) parameters.plain (paramId::wideMode) == (int) WideMode::haas
                                ? haasText (v)
-                               : p->getCurrentValueAsText();
-    canvas.text (valueText, x + w - 4 - (float) canvas.tw (valueText), y + 2.5f, P.colour[14]);
+                               : port.text (paramId);
+    canvas.text (valueText, x + w - 4 - (float) canvas.tw (valueText), y + 2.5f, palette->colour[14]);
 
     const auto k = h > 22 ? 7.0f : 3.4f;
     const auto ty = y + h - k - 3;
@@ -104,13 +103,13 @@ void Screen::bar (int id, float x, float y, float w, float h, const juce::String
     const auto vx = x + 4 + track * v;
     if (bipolar)
     {
-        const auto zx = x + 4 + track * p->convertTo0to1 (0.0f);
+        const auto zx = x + 4 + track * port.toNormalised (paramId, 0.0f);
         if (! juce::exactlyEqual (zx, vx))
-            canvas.rect (std::min (zx, vx), ty, std::abs (vx - zx), k, P.colour[14]);
+            canvas.rect (std::min (zx, vx), ty, std::abs (vx - zx), k, palette->colour[14]);
     }
     else if (track * v > 0)
     {
-        canvas.rect (x + 4, ty, track * v, k, P.colour[14]);
+        canvas.rect (x + 4, ty, track * v, k, palette->colour[14]);
     }
 
     canvas.rect (vx - 1, ty - 0.6f, 2, k + 1.2f, kWhite);
@@ -121,12 +120,12 @@ void Screen::step (double now)
     if (reaction.has_value() && now - reaction->since > 1.3)
         reaction.reset();
 
-    canvas.rect (0, 0, 320, 200, P.colour[0]);
-    grid (canvas, { 0, 0, 320, 200 }, { 5, 5 }, P.colour[1]);
+    canvas.rect (0, 0, 320, 200, palette->colour[0]);
+    grid (canvas, { 0, 0, 320, 200 }, { 5, 5 }, palette->colour[1]);
 
     outline (canvas, 0, 0, 320, 200, 3, kBlack);
-    outline (canvas, 1, 1, 318, 198, 1, P.colour[2]);
-    outline (canvas, 3, 3, 314, 194, 1, P.colour[3]);
+    outline (canvas, 1, 1, 318, 198, 1, palette->colour[2]);
+    outline (canvas, 3, 3, 314, 194, 1, palette->colour[3]);
 
     header();
     topBar();
@@ -140,7 +139,7 @@ void Screen::step (double now)
     if (settingsOpen)
     {
         std::erase_if (hits, [] (const Hit& h) { return h.id != controlId::settings && h.id != controlId::help; });
-        settings();
+        settingsPage();
     }
 
     messageLine (now);
@@ -183,25 +182,25 @@ void Screen::topBar()
 {
     pan (280, 6, 34, 12, 'r', controlId::settings);
     centred (canvas, settingsOpen ? juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x80 BACK")) : "SETTINGS",
-             297, 9.5f, P.colour[13]);
+             297, 9.5f, palette->colour[13]);
 
     if (update->available().first.isNotEmpty())
-        canvas.rect (310, 5, 5, 5, P.colour[14]);
+        canvas.rect (310, 5, 5, 5, palette->colour[14]);
 
     const bool help = ui.getProperty (uiKey::help, false);
     pan (265, 6, 12, 12, help ? 'y' : 'b', controlId::help);
-    centred (canvas, "?", 271, 9.5f, help ? kInk : P.colour[13]);
+    centred (canvas, "?", 271, 9.5f, help ? kInk : palette->colour[13]);
 
     const bool slotB = ui.getProperty (uiKey::ab, false);
     pan (235, 6, 12, 12, slotB ? 'b' : 'r', controlId::slotA);
     pan (249, 6, 12, 12, slotB ? 'r' : 'b', controlId::slotB);
-    centred (canvas, "A", 241, 9.5f, P.colour[13]);
-    centred (canvas, "B", 255, 9.5f, P.colour[13]);
+    centred (canvas, "A", 241, 9.5f, palette->colour[13]);
+    centred (canvas, "B", 255, 9.5f, palette->colour[13]);
 
     pan (219, 6, 13, 12, 'b', controlId::save);
-    canvas.rect (222.5f, 8, 6, 8, P.colour[13]);
-    canvas.rect (224, 8.5f, 3, 2.4f, P.colour[4]);
-    canvas.rect (223.5f, 12.5f, 4, 3, P.colour[6]);
+    canvas.rect (222.5f, 8, 6, 8, palette->colour[13]);
+    canvas.rect (224, 8.5f, 3, 2.4f, palette->colour[4]);
+    canvas.rect (223.5f, 12.5f, 4, 3, palette->colour[6]);
 }
 
 juce::String Screen::fitPresetName (juce::String name)
@@ -216,9 +215,9 @@ juce::String Screen::fitPresetName (juce::String name)
 void Screen::presetField()
 {
     pan (141, 6, 75, 12, 'k', controlId::presetName);
-    centred (canvas, fitPresetName (ui.getProperty (uiKey::preset, "DEFAULT").toString()), 178.5f, 9.5f, P.colour[14]);
-    canvas.text (juce::String::charToString (0x25C0), 144, 9.5f, P.colour[hoverId == controlId::previousPreset ? 13 : 15]);
-    canvas.text (juce::String::charToString (0x25B6), 209, 9.5f, P.colour[hoverId == controlId::nextPreset ? 13 : 15]);
+    centred (canvas, fitPresetName (ui.getProperty (uiKey::preset, "DEFAULT").toString()), 178.5f, 9.5f, palette->colour[14]);
+    canvas.text (juce::String::charToString (0x25C0), 144, 9.5f, palette->colour[hoverId == controlId::previousPreset ? 13 : 15]);
+    canvas.text (juce::String::charToString (0x25B6), 209, 9.5f, palette->colour[hoverId == controlId::nextPreset ? 13 : 15]);
 
     // Added after the name field, so the arrows win at its ends.
     hits.push_back ({ controlId::previousPreset, 141, 6, 10, 12 });
@@ -228,7 +227,7 @@ void Screen::presetField()
 void Screen::modeBox()
 {
     pan (6, 142, 74, 36, 'k', controlId::none);
-    const auto current = (int) val (paramId::wideMode);
+    const auto current = (int) parameters.plain (paramId::wideMode);
 
     for (int m = 0; m < 5; ++m)
     {
@@ -240,25 +239,24 @@ void Screen::modeBox()
         juce::String label (kModes[m]);
         if (m == current && m == (int) WideMode::chorus)
         {
-            const auto* chorusType = parameter (paramId::chorusType);
-            const auto type = chorusType != nullptr ? chorusType->getCurrentValueAsText() : juce::String();
+            const auto type = port.text (paramId::chorusType);
             label = "CHORUS " + type;
             if (canvas.tw (label) >= 32)
                 label = "CH " + type;
         }
         else if (m == current && m == (int) WideMode::haas)
         {
-            label = val (paramId::haasSide) > 0.5f ? "HAAS DELAY L" : "HAAS DELAY R";
+            label = parameters.plain (paramId::haasSide) > 0.5f ? "HAAS DELAY L" : "HAAS DELAY R";
         }
-        centred (canvas, label, x + w / 2, y + 2.5f, P.colour[13]);
+        centred (canvas, label, x + w / 2, y + 2.5f, palette->colour[13]);
     }
 }
 
 void Screen::monoSafe()
 {
-    const auto on = val (paramId::monoSafe) > 0.5f;
+    const auto on = parameters.plain (paramId::monoSafe) > 0.5f;
     pan (6, 181, 74, 13, on ? 'y' : 'b', controlId::monoSafe);
-    centred (canvas, on ? "MONO SAFE ON" : "MONO SAFE OFF", 43, 185, on ? kInk : P.colour[13]);
+    centred (canvas, on ? "MONO SAFE ON" : "MONO SAFE OFF", 43, 185, on ? kInk : palette->colour[13]);
 }
 
 void Screen::bars()

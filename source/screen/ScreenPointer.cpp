@@ -41,11 +41,25 @@ bool actsOncePerMultiClick (int id)
         return true;
 
     for (const auto first : { firstRow, firstRowLeft, firstRowRight })
-        if (id >= first && id < first + Screen::numRows)
-            return Screen::row (id - first).options.size() == 2;
+        if (id >= first && id < first + Settings::numRows)
+            return Settings::row (id - first).options.size() == 2;
     return false;
 }
 } // namespace
+
+const char* Screen::dragParamId (int id)
+{
+    switch (id)
+    {
+        case controlId::scene:
+        case controlId::wideBar: return paramId::wide;
+        case controlId::tiltBar: return paramId::tilt;
+        case controlId::lowPassBar: return paramId::monoBass;
+        case controlId::mixBar: return paramId::mix;
+        case controlId::outputBar: return paramId::out;
+        default: return nullptr;
+    }
+}
 
 juce::Point<float> Screen::logical (juce::Point<float> position) const
 {
@@ -130,11 +144,11 @@ void Screen::mouseDown (const juce::MouseEvent& e)
     dragId = id;
     dragMoved = false;
     pressX = press.x;
-    pressWide = val (paramId::wide);
+    pressWide = parameters.plain (paramId::wide);
     fine = FineDrag { false, false, press.x, 0, 0 };
 
-    auto* p = parameter (dragParamId (id));
-    p->beginChangeGesture();
+    const auto* param = dragParamId (id);
+    parameters.beginGesture (param);
 
     if (id == controlId::scene)
     {
@@ -144,7 +158,7 @@ void Screen::mouseDown (const juce::MouseEvent& e)
 
     resetting = e.getNumberOfClicks() >= 2;
     if (resetting)
-        p->setValueNotifyingHost (p->getDefaultValue());
+        parameters.setNormalised (param, port.defaultNormalised (param));
     else
         dragParam (id, press.x);
 }
@@ -167,7 +181,7 @@ void Screen::mouseUp (const juce::MouseEvent& e)
 
     if (dragId != controlId::none)
     {
-        parameter (dragParamId (dragId))->endChangeGesture();
+        parameters.endGesture (dragParamId (dragId));
         if (dragId == controlId::scene && ! dragMoved)
             react();
         dragId = controlId::none;
@@ -204,23 +218,23 @@ void Screen::click (int id)
     }
     else if (id == controlId::slotA || id == controlId::slotB)
     {
-        switchAB (id == controlId::slotB);
+        presets.switchAB (id == controlId::slotB);
     }
     else if (id == controlId::save)
     {
-        savePreset();
+        say (presets.save());
     }
     else if (id == controlId::previousPreset)
     {
-        stepPreset (-1);
+        say (presets.step (-1));
     }
     else if (id == controlId::nextPreset || id == controlId::presetName)
     {
-        stepPreset (+1);
+        say (presets.step (+1));
     }
     else if (id == controlId::monoSafe)
     {
-        setParam (paramId::monoSafe, val (paramId::monoSafe) > 0.5f ? 0.0f : 1.0f);
+        parameters.set (paramId::monoSafe, parameters.plain (paramId::monoSafe) > 0.5f ? 0.0f : 1.0f);
     }
     else if (id == controlId::version)
     {
@@ -233,38 +247,38 @@ void Screen::click (int id)
     }
     else if (id >= controlId::swatch (0) && id < controlId::swatch ((int) kPal.size()))
     {
-        setValue (kPaletteRow, kPal[(size_t) (id - controlId::firstSwatch)].name);
+        settings.set (kPaletteRow, kPal[(size_t) (id - controlId::firstSwatch)].name);
     }
-    else if (id >= controlId::firstRow && id < controlId::firstRow + numRows)
+    else if (id >= controlId::firstRow && id < controlId::firstRow + Settings::numRows)
     {
-        cycle (id - controlId::firstRow, +1);
+        settings.cycle (id - controlId::firstRow, +1);
     }
-    else if (id >= controlId::firstRowLeft && id < controlId::firstRowLeft + numRows)
+    else if (id >= controlId::firstRowLeft && id < controlId::firstRowLeft + Settings::numRows)
     {
-        cycle (id - controlId::firstRowLeft, -1);
+        settings.cycle (id - controlId::firstRowLeft, -1);
     }
-    else if (id >= controlId::firstRowRight && id < controlId::firstRowRight + numRows)
+    else if (id >= controlId::firstRowRight && id < controlId::firstRowRight + Settings::numRows)
     {
-        cycle (id - controlId::firstRowRight, +1);
+        settings.cycle (id - controlId::firstRowRight, +1);
     }
 }
 
 void Screen::chooseMode (int m)
 {
-    const auto current = (int) val (paramId::wideMode);
+    const auto current = (int) parameters.plain (paramId::wideMode);
     if (m == current && m == (int) WideMode::chorus)
     {
-        setParam (paramId::chorusType, (float) (((int) val (paramId::chorusType) + 1) % 3));
-        say ("CHORUS " + parameter (paramId::chorusType)->getCurrentValueAsText());
+        parameters.set (paramId::chorusType, (float) (((int) parameters.plain (paramId::chorusType) + 1) % 3));
+        say ("CHORUS " + port.text (paramId::chorusType));
     }
     else if (m == current && m == (int) WideMode::haas)
     {
-        setParam (paramId::haasSide, val (paramId::haasSide) > 0.5f ? 0.0f : 1.0f);
-        say (val (paramId::haasSide) > 0.5f ? "HAAS DELAY LEFT" : "HAAS DELAY RIGHT");
+        parameters.set (paramId::haasSide, parameters.plain (paramId::haasSide) > 0.5f ? 0.0f : 1.0f);
+        say (parameters.plain (paramId::haasSide) > 0.5f ? "HAAS DELAY LEFT" : "HAAS DELAY RIGHT");
     }
     else
     {
-        setParam (paramId::wideMode, (float) m);
+        parameters.set (paramId::wideMode, (float) m);
     }
 }
 
@@ -291,15 +305,15 @@ void Screen::showReaction (int index)
 
 void Screen::dragParam (int id, float x)
 {
-    auto* p = dragParamId (id) != nullptr ? parameter (dragParamId (id)) : nullptr;
-    if (p == nullptr)
+    const auto* param = dragParamId (id);
+    if (param == nullptr)
         return;
 
     if (id == controlId::scene)
     {
         // Moving away from the centre widens, whichever side the drag began on.
         const auto away = pressX >= sceneCentre ? 1.0f : -1.0f;
-        setParam (paramId::wide, juce::jlimit (0.0f, 1.0f, pressWide + (x - pressX) / sceneSweep * away));
+        parameters.set (paramId::wide, juce::jlimit (0.0f, 1.0f, pressWide + (x - pressX) / sceneSweep * away));
         return;
     }
 
@@ -308,14 +322,15 @@ void Screen::dragParam (int id, float x)
         return;
 
     auto v = juce::jlimit (0.0f, 1.0f, (x - (region->x + barInset)) / (region->w - 2 * barInset));
-    if (id == controlId::outputBar && std::abs (p->convertFrom0to1 (v)) < 0.3f)
-        v = p->convertTo0to1 (0.0f);
+    if (id == controlId::outputBar && std::abs (port.toPlain (param, v)) < 0.3f)
+        v = port.toNormalised (param, 0.0f);
     if (id == controlId::tiltBar && std::abs (v - 0.5f) < 0.02f)
         v = 0.5f;
-    p->setValueNotifyingHost (v);
+    parameters.setNormalised (param, v);
 }
 
 void Screen::say (const juce::String& text)
 {
-    message = Message { text, clock() + kMessageSeconds };
+    if (text.isNotEmpty())
+        message = Message { text, clock() + kMessageSeconds };
 }

@@ -15,10 +15,6 @@ constexpr juce::uint32 kWhite = 0xFFFFFFFF;
 constexpr juce::uint32 kBlack = 0xFF000000;
 constexpr juce::uint32 kRuleRed = 0xFFFF2020;
 
-constexpr double kMeterPeriod = 1.0 / 15.0;
-// Half the shortest frame interval: frames come up to a few milliseconds early.
-constexpr double kMeterEarly = 1.0 / 120.0;
-
 // Colour of a correlation segment at position p (-1 to 1).
 juce::uint32 corrColour (float p)
 {
@@ -45,23 +41,23 @@ juce::uint32 mixed (juce::uint32 a, juce::uint32 b, double t)
 void Screen::scene (double now)
 {
     pan (6, 21, 308, 118, 'k', controlId::scene);
-    canvas.rect (sceneInside.getX(), sceneInside.getY(), sceneInside.getWidth(), sceneInside.getHeight(), P.colour[0]);
+    canvas.rect (sceneInside.getX(), sceneInside.getY(), sceneInside.getWidth(), sceneInside.getHeight(), palette->colour[0]);
 
-    grid (canvas, { 7, 22, 306, 116 }, { 11, 26 }, P.colour[1]);
+    grid (canvas, { 7, 22, 306, 116 }, { 11, 26 }, palette->colour[1]);
 
-    const auto centreColour = mixed (P.colour[0], P.colour[15], 0.4);
+    const auto centreColour = mixed (palette->colour[0], palette->colour[15], 0.4);
     for (int i = 0; i < 26; ++i)
         canvas.rect (159.75f, 25.0f + 4.0f * (float) i, 0.5f, 2, centreColour);
 
-    canvas.text ("L", 11, 25, P.colour[15]);
-    canvas.text ("R", 309.0f - (float) canvas.tw ("R"), 25, P.colour[15]);
+    canvas.text ("L", 11, 25, palette->colour[15]);
+    canvas.text ("R", 309.0f - (float) canvas.tw ("R"), 25, palette->colour[15]);
 
     // The settings page freezes the mascot as it was.
     if (! (settingsOpen && stValid))
         updateMascot (now);
 
     if (st.monoBass >= 20)
-        canvas.rect (149, 131, 22, 1.2f, P.colour[14]);
+        canvas.rect (149, 131, 22, 1.2f, palette->colour[14]);
 
     const bool showScope = headInUse() == "SCOPE";
     watchScope (showScope && ! settingsOpen);
@@ -101,12 +97,10 @@ void Screen::updateMascot (double now)
 {
     const auto meters = processor.readMeters (juce::Time::getMillisecondCounter());
 
-    // Meters at 15 Hz whatever the frame rate, so the picture changes no faster:
-    // samples keep to a grid, and a frame a little early for its grid point
-    // still takes it. After a pause (a hidden editor) the grid starts anew.
-    if (meterTime < 0 || now >= meterTime + kMeterPeriod - kMeterEarly)
+    // Meters at 15 Hz whatever the frame rate, so the picture changes no faster.
+    if (const auto due = pacing::meterSampleDue (meterTime, now); due >= 0)
     {
-        meterTime = meterTime < 0 || now - meterTime >= 2 * kMeterPeriod ? now : meterTime + kMeterPeriod;
+        meterTime = due;
         peakHold = meters.peak > peakHold ? meters.peak : 0.6f * peakHold;
         if (peakHold < 0.01f)
             peakHold = 0;
@@ -119,8 +113,8 @@ void Screen::updateMascot (double now)
     animLast = now;
 
     // Snapping to the target lets an idle screen settle on identical frames.
-    const auto target = val (paramId::wide);
-    shownWide += (setting (uiKey::eco) == "ON" ? 0.5f : 0.35f) * (target - shownWide);
+    const auto target = parameters.plain (paramId::wide);
+    shownWide += (settings.get (uiKey::eco) == "ON" ? 0.5f : 0.35f) * (target - shownWide);
     if (std::abs (target - shownWide) < 0.002f)
         shownWide = target;
 
@@ -135,7 +129,7 @@ void Screen::updateMascot (double now)
 
     St next;
     next.width = shownWide;
-    next.tilt = val (paramId::tilt);
+    next.tilt = parameters.plain (paramId::tilt);
     next.mouth = std::round (4.0f * std::min (1.6f * peakHold, 1.0f)) / 4.0f;
     next.gaze = gaze;
     next.blink = now - blinkStart < 0.15;
@@ -149,9 +143,9 @@ void Screen::updateMascot (double now)
         next.happy = shownWide > 0.7f && shownCorr >= 0;
         next.strain = shownCorr < 0;
     }
-    next.monoBass = val (paramId::monoBass);
+    next.monoBass = parameters.plain (paramId::monoBass);
     next.clock = (float) std::fmod (animClock, 600.0);
-    next.mode = (int) val (paramId::wideMode);
+    next.mode = (int) parameters.plain (paramId::wideMode);
 
     st = next;
     stValid = true;
@@ -170,31 +164,30 @@ void Screen::leaderLine (juce::Point<float> hand)
 
 void Screen::widthBox()
 {
-    canvas.rect (248, 35, 60, 19, scaled (P.colour[0], 0.7));
-    canvas.rect (248, 35, 60, 0.5f, P.colour[15]);
-    canvas.text ("WIDTH", 251, 37, P.colour[15]);
+    canvas.rect (248, 35, 60, 19, scaled (palette->colour[0], 0.7));
+    canvas.rect (248, 35, 60, 0.5f, palette->colour[15]);
+    canvas.text ("WIDTH", 251, 37, palette->colour[15]);
 
-    canvas.text (widthReadout(), 251, 45, P.colour[13]);
+    canvas.text (widthReadout(), 251, 45, palette->colour[13]);
 }
 
 juce::String Screen::widthReadout() const
 {
-    const auto wide = val (paramId::wide);
-    const auto mode = (int) val (paramId::wideMode);
+    const auto wide = parameters.plain (paramId::wide);
+    const auto mode = (int) parameters.plain (paramId::wideMode);
 
     juce::String value, label;
     if (mode == (int) WideMode::haas)
     {
         value = haasText (wide);
-        label = val (paramId::haasSide) > 0.5f ? "HAAS L" : "HAAS R";
+        label = parameters.plain (paramId::haasSide) > 0.5f ? "HAAS L" : "HAAS R";
     }
     else
     {
         value = juce::String ((int) std::round (wide * 100.0f)) + " %";
         if (mode == (int) WideMode::chorus)
         {
-            const auto* type = parameter (paramId::chorusType);
-            label = "CH " + (type != nullptr ? type->getCurrentValueAsText() : juce::String());
+            label = "CH " + port.text (paramId::chorusType);
         }
         else
         {
@@ -207,7 +200,7 @@ juce::String Screen::widthReadout() const
 void Screen::corrMeter()
 {
     const auto c = shownCorr + 0.0f; // no "-0.00"
-    canvas.text ("CORR", 11, 131, P.colour[15]);
+    canvas.text ("CORR", 11, 131, palette->colour[15]);
     canvas.rect (30, 132, 250, 3, kBlack);
 
     for (int i = 0; 1.5f * (float) i < 250; ++i)
@@ -219,10 +212,10 @@ void Screen::corrMeter()
     }
 
     canvas.rect (29 + (c + 1) * 125, 131, 2, 5, kWhite);
-    canvas.rect (154.8f, 131.3f, 0.4f, 4.4f, P.colour[15]);
+    canvas.rect (154.8f, 131.3f, 0.4f, 4.4f, palette->colour[15]);
 
     const auto number = (c >= 0 ? "+" : "") + juce::String (c, 2);
-    canvas.text (number, 309.0f - (float) canvas.tw (number), 131, P.colour[c < 0.1f ? 17 : 14]);
+    canvas.text (number, 309.0f - (float) canvas.tw (number), 131, palette->colour[c < 0.1f ? 17 : 14]);
 }
 
 void Screen::spreadWaves (const St& state, float x, float y, float dir)

@@ -32,7 +32,7 @@ juce::Point<float> Screen::scope (double now)
     }
 
     const auto s = canvas.scale;
-    const auto& picture = scopePlot.picture ({ P.colour[14], P.colour[1], P.colour[15] });
+    const auto& picture = scopePlot.picture ({ palette->colour[14], palette->colour[1], palette->colour[15] });
     canvas.blitShared (picture, scopePlot.pictureId(), ScopePlot::size, ScopePlot::size,
                        (kCentreX - ScopePlot::radius) * s, (kCentreY - ScopePlot::radius) * s,
                        ScopePlot::size * s, ScopePlot::size * s, 255);

@@ -49,7 +49,7 @@ bool Screen::threeDUnavailable() const
     return mibbet3D.hasFailed();
 }
 
-void Screen::settings()
+void Screen::settingsPage()
 {
     hits.push_back ({ controlId::settingsBody, 27, 24, 266, 118 });
 
@@ -57,39 +57,39 @@ void Screen::settings()
     pan (27, 24, 266, 118, 'b', controlId::none);
     const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
     if (266 - 2 * t > 0)
-        canvas.rect (27 + t, 24 + t, 266 - 2 * t, 10, P.colour[7]);
-    canvas.text ("SETTINGS", 32, 27, P.colour[13]);
+        canvas.rect (27 + t, 24 + t, 266 - 2 * t, 10, palette->colour[7]);
+    canvas.text ("SETTINGS", 32, 27, palette->colour[13]);
     const juce::String note ("SAVED WITH YOUR PROJECT");
-    canvas.text (note, 288 - (float) canvas.tw (note), 27, P.colour[8]);
+    canvas.text (note, 288 - (float) canvas.tw (note), 27, palette->colour[8]);
 
-    const auto eco = setting (uiKey::eco) == "ON";
+    const auto eco = settings.get (uiKey::eco) == "ON";
     const auto noGpu = threeDUnavailable();
-    for (int r = 0; r < numRows; ++r)
+    for (int r = 0; r < Settings::numRows; ++r)
     {
-        const auto& rw = row (r);
+        const auto& rw = Settings::row (r);
         const auto y = 38.0f + 11.0f * (float) r;
         const auto id = controlId::row (r), left = controlId::rowLeft (r), right = controlId::rowRight (r);
 
         if (hoverId == id || hoverId == left || hoverId == right)
         {
-            canvas.rect (31, y - 2, 258, 11, P.colour[10]);
-            canvas.text (kRight, 34, y + 1, P.colour[14]);
+            canvas.rect (31, y - 2, 258, 11, palette->colour[10]);
+            canvas.text (kRight, 34, y + 1, palette->colour[14]);
         }
         hits.push_back ({ id, 31, y - 2, 258, 11 });
-        canvas.text (rw.label, 41, y + 1, P.colour[13]);
+        canvas.text (rw.label, 41, y + 1, palette->colour[13]);
 
-        const auto value = shownValue (rw.key, setting (rw.key), eco, noGpu);
-        canvas.text (kLeft, 215, y + 1, hoverId == left ? kWhite : P.colour[15]);
+        const auto value = shownValue (rw.key, settings.get (rw.key), eco, noGpu);
+        canvas.text (kLeft, 215, y + 1, hoverId == left ? kWhite : palette->colour[15]);
         hits.push_back ({ left, 212, y - 2, 11, 11 });
-        centred (canvas, value, 248, y + 1, P.colour[14]);
-        canvas.text (kRight, 277, y + 1, hoverId == right ? kWhite : P.colour[15]);
+        centred (canvas, value, 248, y + 1, palette->colour[14]);
+        canvas.text (kRight, 277, y + 1, hoverId == right ? kWhite : palette->colour[15]);
         hits.push_back ({ right, 274, y - 2, 11, 11 });
 
         if (r == 0)
-            swatches (y, setting (rw.key));
+            swatches (y, settings.get (rw.key));
     }
 
-    canvas.rect (31, 117, 258, 1.0f / (float) canvas.scale, P.colour[15]);
+    canvas.rect (31, 117, 258, 1.0f / (float) canvas.scale, palette->colour[15]);
     versionRow();
 }
 
@@ -103,7 +103,7 @@ void Screen::swatches (float y, const juce::String& chosen)
         canvas.rect (x + 2, y + 1, 7, 3, kPal[(size_t) p].colour[7]);
         hits.push_back ({ controlId::swatch (p), x, y - 2, 12, 10 });
         if (chosen == kPal[(size_t) p].name)
-            canvas.rect (x, y + 7, 11, t, P.colour[14]);
+            canvas.rect (x, y + 7, 11, t, palette->colour[14]);
     }
 }
 
@@ -115,11 +115,11 @@ void Screen::versionRow()
 
     if (known && hoverId == controlId::version)
     {
-        canvas.rect (31, 129, 258, 10, P.colour[10]);
-        canvas.text (kRight, 34, 132, P.colour[14]);
+        canvas.rect (31, 129, 258, 10, palette->colour[10]);
+        canvas.text (kRight, 34, 132, palette->colour[14]);
     }
     hits.push_back ({ controlId::version, 31, 129, 258, 10 });
-    canvas.text ("VERSION " JucePlugin_VersionString, 41, 132, P.colour[13]);
+    canvas.text ("VERSION " JucePlugin_VersionString, 41, 132, palette->colour[13]);
 
     const auto w = (float) canvas.tw (value);
     if (known)
@@ -127,5 +127,5 @@ void Screen::versionRow()
         canvas.rect (273 - w, 130, 8, 9, kBadge);
         centred (canvas, "!", 277 - w, 132, kWhite);
     }
-    canvas.text (value, 285 - w, 132, P.colour[known ? 14 : 15]);
+    canvas.text (value, 285 - w, 132, palette->colour[known ? 14 : 15]);
 }

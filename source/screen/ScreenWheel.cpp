@@ -13,13 +13,13 @@ constexpr float kNotchDelta = 50.0f / 256.0f;
 
 // The value that a notch from `from` to `to` lands on: a notch that reaches or
 // passes a control's resting point stops there.
-float snapped (const juce::RangedAudioParameter& p, int id, float from, float to)
+float snapped (const ParameterPort& port, int id, float from, float to)
 {
     float rest = -1;
     if (id == controlId::tiltBar)
         rest = 0.5f;
     else if (id == controlId::outputBar)
-        rest = p.convertTo0to1 (0.0f);
+        rest = port.toNormalised (Screen::dragParamId (id), 0.0f);
     if (rest < 0)
         return to;
 
@@ -35,8 +35,8 @@ void Screen::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDe
         return;
 
     const auto id = controlAt (pointerPos);
-    auto* p = dragParamId (id) != nullptr ? parameter (dragParamId (id)) : nullptr;
-    if (p == nullptr)
+    const auto* param = dragParamId (id);
+    if (param == nullptr)
         return;
 
     // Horizontal scrolling moves the bars as well; the framework's own sliders read it so.
@@ -48,30 +48,30 @@ void Screen::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDe
 
     const auto notches = wheel.isSmooth ? delta / kNotchDelta : (delta > 0 ? 1.0f : -1.0f);
     const auto step = notches * (e.mods.isShiftDown() ? kFineNotchStep : kNotchStep);
-    const auto from = p->getValue();
-    const auto to = snapped (*p, id, from, juce::jlimit (0.0f, 1.0f, from + step));
+    const auto from = parameters.normalised (param);
+    const auto to = snapped (port, id, from, juce::jlimit (0.0f, 1.0f, from + step));
     if (std::abs (to - from) < 1.0e-6f)
     {
         // At an end of the range a notch changes nothing but still belongs to the burst.
-        if (wheelParam == p)
+        if (wheelParam == param)
             wheelLast = clock();
         return;
     }
 
-    if (wheelParam != p)
+    if (wheelParam != param)
     {
         endWheelGesture();
-        wheelParam = p;
-        p->beginChangeGesture();
+        wheelParam = param;
+        parameters.beginGesture (param);
     }
     wheelLast = clock();
-    p->setValueNotifyingHost (to);
+    parameters.setNormalised (param, to);
 }
 
 void Screen::endWheelGesture()
 {
     if (wheelParam != nullptr)
-        wheelParam->endChangeGesture();
+        parameters.endGesture (wheelParam);
     wheelParam = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // or read into one finite value within 0 to 1 for every parameter, in order.
 #include "FuzzSupport.h"
 #include "model/PresetFile.h"
+#include "plugin/ProcessorParameters.h"
 
 #include <cmath>
 #include <cstddef>
@@ -9,17 +10,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& processor = fuzzedProcessor();
-    const auto& parameters = processor.getParameters();
-    const auto values = ql::presetFile::parse (data, size, processor.apvts.state.getType(), parameters);
+    static ProcessorParameters parameters (fuzzedProcessor().apvts);
+    const auto values = ql::presetFile::parse (data, size, parameters.stateType(), parameters);
     if (! values.has_value())
         return 0;
 
-    require (values->size() == (size_t) parameters.size(), "a preset gives every parameter a value");
+    const auto ids = parameters.ids();
+    require (values->size() == (size_t) ids.size(), "a preset gives every parameter a value");
     for (size_t i = 0; i < values->size(); ++i)
     {
-        const auto [parameter, value] = (*values)[i];
-        require (parameter == parameters[(int) i], "values come in the parameters' order");
+        const auto& [id, value] = (*values)[i];
+        require (id == ids[(int) i], "values come in the parameters' order");
         require (std::isfinite (value) && value >= 0.0f && value <= 1.0f, "a preset value is within 0 to 1");
     }
     return 0;

@@ -64,7 +64,7 @@ protected:
         if (screenPtr == nullptr)
         {
             screenPtr = std::make_unique<Screen> (processor, settingsFile());
-            screenPtr->presetFolder = presetFolder();
+            screenPtr->presets.folder = presetFolder();
         }
         return *screenPtr;
     }
@@ -75,13 +75,13 @@ protected:
     // What another process would read from the settings file right now.
     juce::String storedOnComputer (const char* key) const
     {
-        juce::PropertiesFile file (settingsFile(), Screen::settingsOptions());
+        juce::PropertiesFile file (settingsFile(), Settings::fileOptions());
         return file.getValue (key);
     }
 
     void storeOnComputer (const char* key, const char* value)
     {
-        juce::PropertiesFile file (settingsFile(), Screen::settingsOptions());
+        juce::PropertiesFile file (settingsFile(), Settings::fileOptions());
         file.setValue (key, value);
         file.saveIfNeeded();
     }

@@ -190,13 +190,13 @@ TEST_F (ScreenHelp, TheThreeRegionsOfARowShowTheSameText)
 TEST_F (ScreenHelp, HintLinesFollowTheDescriptionInTheDimColour)
 {
     restOn (controlId::outputBar, 2);
-    EXPECT_EQ (runsInBubble (P.colour[13]), 1);
-    EXPECT_EQ (runsInBubble (P.colour[15]), 1);
+    EXPECT_EQ (runsInBubble (screen().palette->colour[13]), 1);
+    EXPECT_EQ (runsInBubble (screen().palette->colour[15]), 1);
     EXPECT_EQ (bubble().getHeight(), 7.0f * 2 + 17);
 
     restOn (controlId::save, 2);
-    EXPECT_GE (runsInBubble (P.colour[13]), 1);
-    EXPECT_EQ (runsInBubble (P.colour[15]), 0) << "an entry without a hint";
+    EXPECT_GE (runsInBubble (screen().palette->colour[13]), 1);
+    EXPECT_EQ (runsInBubble (screen().palette->colour[15]), 0) << "an entry without a hint";
 }
 
 TEST_F (ScreenHelp, EveryControlOfTheScreenHasAnEntry)

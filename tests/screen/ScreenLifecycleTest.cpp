@@ -28,6 +28,9 @@ TEST_F (ScreenLifecycle, ClosingDuringADragEndsItsGesture)
         GestureLog log;
         auto* p = processor.apvts.getParameter (c.param);
         p->addListener (&log);
+        // As a press on the control leaves it: its gesture open.
+        if (const auto* dragged = Screen::dragParamId (c.dragId))
+            screen().parameters.beginGesture (dragged);
         screen().dragId = c.dragId;
         screenPtr.reset();
         p->removeListener (&log);

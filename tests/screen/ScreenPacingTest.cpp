@@ -7,15 +7,15 @@ namespace
 struct PaceCase
 {
     const char* name;
-    Screen::Pace pace;
+    pacing::Pace pace;
     double framesPerSecond;
 };
 
 void PrintTo (const PaceCase& c, std::ostream* os) { *os << c.name; }
 
-Screen::Pace pace (bool eco, bool fps60, bool active, bool animating, float level)
+pacing::Pace pace (bool eco, bool fps60, bool active, bool animating, float level)
 {
-    Screen::Pace p;
+    pacing::Pace p;
     p.eco = eco;
     p.fps60 = fps60;
     p.active = active;
@@ -31,7 +31,7 @@ class ScreenPacing : public testing::TestWithParam<PaceCase>
 
 TEST_P (ScreenPacing, ChoosesTheFrameInterval)
 {
-    EXPECT_DOUBLE_EQ (Screen::frameInterval (GetParam().pace), 1.0 / GetParam().framesPerSecond);
+    EXPECT_DOUBLE_EQ (pacing::frameInterval (GetParam().pace), 1.0 / GetParam().framesPerSecond);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -114,6 +114,6 @@ TEST_F (ScreenPace, FrameRateFollowsWhatTheScreenIsDoing)
 
         const auto now = Screen::clock();
         c.setup (screen(), now);
-        EXPECT_DOUBLE_EQ (Screen::frameInterval (screen().currentPace (now)), 1.0 / c.framesPerSecond) << c.name;
+        EXPECT_DOUBLE_EQ (pacing::frameInterval (screen().currentPace (now)), 1.0 / c.framesPerSecond) << c.name;
     }
 }

@@ -72,8 +72,8 @@ TEST_F (ScreenPanel, HoveredAndDraggedFramesTurnWhite)
     renderAtScale (1);
     const auto saveTop = pixelAt (225, 6);
     const auto wideTop = pixelAt (140, 142);
-    EXPECT_EQ (saveTop, P.colour[5]);
-    EXPECT_EQ (wideTop, P.colour[5]);
+    EXPECT_EQ (saveTop, screen().palette->colour[5]);
+    EXPECT_EQ (wideTop, screen().palette->colour[5]);
 
     screen().hoverId = 5;
     screen().dragId = 11;

@@ -219,29 +219,29 @@ TEST_F (ScreenPointer, MultiClicksActOnceOnTogglesAndOnEveryClickElsewhere)
 
     rowsPage (controlId::row (4)); // frame rate: two options
     doubleClick (100, 50);
-    EXPECT_EQ (screen().setting (uiKey::fps), "60");
+    EXPECT_EQ (screen().settings.get (uiKey::fps), "60");
 
     rowsPage (controlId::rowRight (1)); // pixels: four options
     doubleClick (100, 50);
-    EXPECT_EQ (screen().setting (uiKey::pixels), "1");
+    EXPECT_EQ (screen().settings.get (uiKey::pixels), "1");
 
     rowsPage (controlId::rowLeft (2)); // CRT: three options, OFF before the clicks
     doubleClick (100, 50);
-    EXPECT_EQ (screen().setting (uiKey::crt), "STRONG");
+    EXPECT_EQ (screen().settings.get (uiKey::crt), "STRONG");
 }
 
 TEST_F (ScreenPointer, CyclingAStoredValueOutsideTheOptionsStartsFromTheDefault)
 {
     processor.uiTree.setProperty (uiKey::head, "hd", nullptr);
-    screen().cycle (3, +1);
-    EXPECT_EQ (screen().setting (uiKey::head), "PIXEL");
+    screen().settings.cycle (3, +1);
+    EXPECT_EQ (screen().settings.get (uiKey::head), "PIXEL");
 
     processor.uiTree.setProperty (uiKey::head, "hd", nullptr);
-    screen().cycle (3, -1);
-    EXPECT_EQ (screen().setting (uiKey::head), "SCOPE");
+    screen().settings.cycle (3, -1);
+    EXPECT_EQ (screen().settings.get (uiKey::head), "SCOPE");
 
-    screen().cycle (3, +1);
-    EXPECT_EQ (screen().setting (uiKey::head), "HD") << "wraps at the end";
+    screen().settings.cycle (3, +1);
+    EXPECT_EQ (screen().settings.get (uiKey::head), "HD") << "wraps at the end";
 }
 
 TEST_F (ScreenPointer, TheControlUnderTheReleaseActs)

@@ -109,7 +109,7 @@ TEST_F (ScreenPresets, ListsFactoryThenUserNamesInNaturalOrderOnce)
 
     auto expected = kFactoryNames;
     expected.addArray (juce::StringArray { "MINE", "USER 2", "USER 10" });
-    EXPECT_EQ (screen().presetNames(), expected);
+    EXPECT_EQ (screen().presets.names(), expected);
 }
 
 TEST_F (ScreenPresets, ArrowsBrowseAndWrapAtBothEnds)
@@ -144,7 +144,7 @@ TEST_F (ScreenPresets, FactoryRowsSetTheirValuesAndOnlyWhatChanges)
     writePreset ("classic haas.xml", { { paramId::wide, 0.99f } }); // never shadows the factory row
     host.clear();
 
-    screen().loadPreset (kFactoryNames.indexOf ("CLASSIC HAAS"), +1);
+    screen().presets.load (kFactoryNames.indexOf ("CLASSIC HAAS"), +1);
 
     EXPECT_EQ (preset(), "CLASSIC HAAS");
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.5f);
@@ -164,7 +164,7 @@ TEST_F (ScreenPresets, EveryFactoryRowSetsItsDocumentedValues)
     {
         const auto& row = kFactoryRows[k];
         setOddSound();
-        screen().loadPreset (k, +1);
+        screen().presets.load (k, +1);
 
         EXPECT_EQ (preset(), row.name);
         const std::pair<const char*, float> expected[] = {
@@ -177,7 +177,7 @@ TEST_F (ScreenPresets, EveryFactoryRowSetsItsDocumentedValues)
         for (const auto& [id, value] : expected)
             EXPECT_NEAR (plain (id), value, 1e-4f * std::max (1.0f, std::abs (value))) << row.name << " " << id;
     }
-    EXPECT_EQ (screen().presetNames(), kFactoryNames);
+    EXPECT_EQ (screen().presets.names(), kFactoryNames);
 }
 
 TEST_F (ScreenPresets, LoadingTheSoundAlreadySetSendsNothing)
@@ -240,7 +240,7 @@ TEST_F (ScreenPresets, HostileFilesAreSkippedWithoutHangingOrHalfApplying)
     // Failed texts change nothing at all.
     host.clear();
     for (const auto& text : { laughs, deep, juce::String ("<Quillow"), juce::String() })
-        EXPECT_FALSE (screen().loadParamsXml (text));
+        EXPECT_FALSE (screen().presets.loadParameterXml (text));
     EXPECT_TRUE (host.changed.isEmpty());
 }
 
@@ -265,13 +265,13 @@ TEST_F (ScreenPresets, ValuesThatAreNoNumbersGiveTheDefault)
     {
         setPlain (paramId::monoBass, 5000);
         const auto text = juce::String ("<Quillow><PARAM id=\"monoBass\" ") + c.attribute + "/></Quillow>";
-        ASSERT_TRUE (screen().loadParamsXml (text)) << c.attribute;
+        ASSERT_TRUE (screen().presets.loadParameterXml (text)) << c.attribute;
         EXPECT_NEAR (plain (paramId::monoBass), c.expected, 0.5f) << c.attribute;
     }
 
     // Parameters the text leaves out return to their defaults; the first matching child counts.
     setOddSound();
-    ASSERT_TRUE (screen().loadParamsXml (
+    ASSERT_TRUE (screen().presets.loadParameterXml (
         "<Quillow><PARAM id=\"mix\" value=\"0.25\"/><PARAM id=\"mix\" value=\"0.75\"/><UI preset=\"X\"/></Quillow>"));
     EXPECT_FLOAT_EQ (plain (paramId::mix), 0.25f);
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.5f);
@@ -295,7 +295,7 @@ TEST_F (ScreenPresets, SavingFillsTheFirstGapAndWritesPresetText)
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
     EXPECT_TRUE (text.contains ("\r\n<Quillow>\r\n") && text.contains ("<PARAM id=\"wide\" value=\"0.123")) << text;
     EXPECT_FALSE (text.contains ("<UI")) << text;
-    EXPECT_EQ (text, screen().paramsXml());
+    EXPECT_EQ (text, screen().presets.parameterXml());
     EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFiles), 3) << "no temporary file is left";
 
     click (225, 12);
@@ -314,11 +314,11 @@ TEST_F (ScreenPresets, SavingNeverTakesANameThatAListedFileHasButForCase)
     EXPECT_FALSE (presetFolder().getChildFile ("USER 1.xml").exists());
 
     // Both files stay loadable under names of their own.
-    const auto names = screen().presetNames();
+    const auto names = screen().presets.names();
     EXPECT_EQ (names.size(), kFactoryNames.size() + 2);
-    screen().loadPreset (names.indexOf ("USER 1"), +1);
+    screen().presets.load (names.indexOf ("USER 1"), +1);
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
-    screen().loadPreset (names.indexOf ("USER 2"), +1);
+    screen().presets.load (names.indexOf ("USER 2"), +1);
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.123f);
 }
 
@@ -328,7 +328,7 @@ TEST_F (ScreenPresets, AFileWhoseNameBeginsWithATildeLoadsFromThePresetFolder)
     const juce::File tilde (presetFolder().getFullPathName() + "/~tilde.xml");
     ASSERT_TRUE (tilde.replaceWithText ("<Quillow><PARAM id=\"wide\" value=\"0.9\"/></Quillow>"));
 
-    screen().loadPreset (screen().presetNames().indexOf ("~TILDE"), +1);
+    screen().presets.load (screen().presets.names().indexOf ("~TILDE"), +1);
 
     EXPECT_EQ (preset(), "~TILDE");
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
@@ -339,27 +339,27 @@ TEST_F (ScreenPresets, AFailedSaveChangesNothing)
 {
     const auto blocker = folder.getChildFile ("plain file");
     blocker.replaceWithText ("in the way");
-    screen().presetFolder = blocker.getChildFile ("Presets");
+    screen().presets.folder = blocker.getChildFile ("Presets");
     choose ("MIX BUS");
 
     click (225, 12);
 
     EXPECT_EQ (shownMessage(), "COULD NOT SAVE");
     EXPECT_EQ (preset(), "MIX BUS");
-    EXPECT_FALSE (screen().presetFolder.exists());
+    EXPECT_FALSE (screen().presets.folder.exists());
 }
 
 TEST_F (ScreenPresets, EveryFactoryPresetSurvivesASaveAndReload)
 {
     for (int k = 0; k < kFactoryNames.size(); ++k)
     {
-        screen().loadPreset (k, +1);
+        screen().presets.load (k, +1);
         const auto factory = sound();
-        screen().savePreset();
+        screen().presets.save();
         const auto saved = preset();
 
-        screen().loadPreset ((k + 5) % kFactoryNames.size(), +1);
-        screen().loadPreset (screen().presetNames().indexOf (saved), +1);
+        screen().presets.load ((k + 5) % kFactoryNames.size(), +1);
+        screen().presets.load (screen().presets.names().indexOf (saved), +1);
 
         ASSERT_EQ (preset(), saved);
         const auto reloaded = sound();
@@ -370,7 +370,7 @@ TEST_F (ScreenPresets, EveryFactoryPresetSurvivesASaveAndReload)
 
 TEST_F (ScreenPresets, ABKeepsTwoSoundsWithTheirNames)
 {
-    screen().loadPreset (kFactoryNames.indexOf ("MIX BUS"), +1);
+    screen().presets.load (kFactoryNames.indexOf ("MIX BUS"), +1);
     const auto soundA = sound();
     host.clear();
 
@@ -380,7 +380,7 @@ TEST_F (ScreenPresets, ABKeepsTwoSoundsWithTheirNames)
     EXPECT_EQ (preset(), "MIX BUS");
     EXPECT_TRUE (host.changed.isEmpty());
 
-    screen().loadPreset (kFactoryNames.indexOf ("SLOW SWIRL"), +1);
+    screen().presets.load (kFactoryNames.indexOf ("SLOW SWIRL"), +1);
     const auto soundB = sound();
 
     click (241, 12); // back to A
@@ -402,7 +402,7 @@ TEST_F (ScreenPresets, ABKeepsTwoSoundsWithTheirNames)
         EXPECT_EQ (restored.uiTree[key].toString(), processor.uiTree[key].toString()) << key;
 
     Screen second (restored, settingsFile());
-    second.switchAB (true);
+    second.presets.switchAB (true);
     EXPECT_EQ (restored.uiTree[uiKey::preset].toString(), "SLOW SWIRL");
     for (size_t i = 0; i < soundB.size(); ++i)
         EXPECT_NEAR (restored.apvts.getParameter (paramId::all[i])->getValue(), soundB[i], 1e-6f) << paramId::all[i];

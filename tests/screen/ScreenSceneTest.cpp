@@ -123,7 +123,7 @@ TEST_F (ScreenScene, CorrMeterShowsNumberNeedleAndLitSegments)
 
         const auto* number = textCmd (c.number);
         ASSERT_NE (number, nullptr) << c.name;
-        EXPECT_EQ (number->colour, P.colour[c.slot]) << c.name;
+        EXPECT_EQ (number->colour, screen().palette->colour[c.slot]) << c.name;
 
         int lit = 0, red = 0;
         bool needle = false;
@@ -259,12 +259,12 @@ TEST_F (ScreenScene, FramePacingSettlesAfterAWideChange)
         double elapsed = 0;
         for (int frame = 0; frame < 100 && s.currentPace (Screen::clock()).animating; ++frame)
         {
-            elapsed += Screen::frameInterval (s.currentPace (Screen::clock()));
+            elapsed += pacing::frameInterval (s.currentPace (Screen::clock()));
             s.renderNow();
         }
         EXPECT_LT (elapsed, 1.0) << eco;
         EXPECT_EQ (s.shownWide, 1.0f) << eco;
-        EXPECT_DOUBLE_EQ (Screen::frameInterval (s.currentPace (Screen::clock())), eco == juce::String ("ON") ? 1.0 / 15 : 1.0 / 20);
+        EXPECT_DOUBLE_EQ (pacing::frameInterval (s.currentPace (Screen::clock())), eco == juce::String ("ON") ? 1.0 / 15 : 1.0 / 20);
     }
 }
 

@@ -29,7 +29,7 @@ protected:
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                n += pixelAt ((float) x + 0.5f, (float) y + 0.5f) == P.colour[14];
+                n += pixelAt ((float) x + 0.5f, (float) y + 0.5f) == screen().palette->colour[14];
         return n;
     }
 };

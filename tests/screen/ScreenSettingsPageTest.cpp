@@ -22,7 +22,7 @@ protected:
     {
         int n = 0;
         for (int p = 0; p < 4; ++p)
-            n += pixelAt (89.0f + 14.0f * (float) p + 5, rowTop (0) + 7) == P.colour[14] ? 1 : 0;
+            n += pixelAt (89.0f + 14.0f * (float) p + 5, rowTop (0) + 7) == screen().palette->colour[14] ? 1 : 0;
         return n;
     }
 };
@@ -114,7 +114,7 @@ TEST_F (ScreenSettingsPage, UnderlinesTheChosenPaletteOnly)
         {
             renderAtScale (scale);
             EXPECT_EQ (underlinedSwatches(), 1) << name << " X" << scale;
-            EXPECT_EQ (pixelAt (89.0f + 14.0f * (float) paletteIndex (name) + 5, rowTop (0) + 7), P.colour[14]) << name;
+            EXPECT_EQ (pixelAt (89.0f + 14.0f * (float) paletteIndex (name) + 5, rowTop (0) + 7), screen().palette->colour[14]) << name;
         }
     }
 
@@ -122,7 +122,7 @@ TEST_F (ScreenSettingsPage, UnderlinesTheChosenPaletteOnly)
     processor.uiTree.setProperty ("pal", "purple", nullptr);
     renderAtScale (3);
     EXPECT_EQ (underlinedSwatches(), 1);
-    EXPECT_EQ (pixelAt (89 + 5, rowTop (0) + 7), P.colour[14]);
+    EXPECT_EQ (pixelAt (89 + 5, rowTop (0) + 7), screen().palette->colour[14]);
 }
 
 TEST_F (ScreenSettingsPage, SwatchesShowEachPalettesBackgroundAndPanelColour)
@@ -153,25 +153,25 @@ TEST_F (ScreenSettingsPage, HoverHighlightsTheRowAndWhitensOnlyThatArrow)
     {
         renderAtScale (scale);
         pointTo (5);
-        EXPECT_EQ (rowBackground(), P.colour[4]);
-        EXPECT_EQ (leftArrow(), P.colour[15]);
-        EXPECT_EQ (rightArrow(), P.colour[15]);
+        EXPECT_EQ (rowBackground(), screen().palette->colour[4]);
+        EXPECT_EQ (leftArrow(), screen().palette->colour[15]);
+        EXPECT_EQ (rightArrow(), screen().palette->colour[15]);
 
         pointTo (279.5f);
         EXPECT_EQ (screen().hoverId, controlId::rowRight (r));
-        EXPECT_EQ (rowBackground(), P.colour[10]) << scale;
+        EXPECT_EQ (rowBackground(), screen().palette->colour[10]) << scale;
         EXPECT_EQ (rightArrow(), kWhite) << scale;
-        EXPECT_EQ (leftArrow(), P.colour[15]) << scale;
-        EXPECT_EQ (pixelAt (34.9f, y + 3.5f), P.colour[14]) << "cursor at X" << scale;
+        EXPECT_EQ (leftArrow(), screen().palette->colour[15]) << scale;
+        EXPECT_EQ (pixelAt (34.9f, y + 3.5f), screen().palette->colour[14]) << "cursor at X" << scale;
 
         pointTo (217.5f);
         EXPECT_EQ (leftArrow(), kWhite) << scale;
-        EXPECT_EQ (rightArrow(), P.colour[15]) << scale;
+        EXPECT_EQ (rightArrow(), screen().palette->colour[15]) << scale;
 
         pointTo (150);
         EXPECT_EQ (screen().hoverId, controlId::row (r));
-        EXPECT_EQ (rowBackground(), P.colour[10]) << scale;
-        EXPECT_EQ (pixelAt (200, rowTop (r + 1) - 1), P.colour[4]) << "next row stays";
+        EXPECT_EQ (rowBackground(), screen().palette->colour[10]) << scale;
+        EXPECT_EQ (pixelAt (200, rowTop (r + 1) - 1), screen().palette->colour[4]) << "next row stays";
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F (ScreenSettingsPage, VersionRowAnnouncesANewerVersionWithABadge)
     EXPECT_TRUE (textRuns (screen().canvas).contains ("UP TO DATE"));
     screen().hoverId = controlId::version;
     screen().renderNow();
-    EXPECT_EQ (pixelAt (200, 129.5f), P.colour[4]) << "no highlight without an update";
+    EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[4]) << "no highlight without an update";
 
     screenPtr.reset();
     storeOnComputer ("updateVersion", "1.2.0");
@@ -194,11 +194,11 @@ TEST_F (ScreenSettingsPage, VersionRowAnnouncesANewerVersionWithABadge)
     // The badge sits left of the text, which ends at x = 285.
     const auto w = (float) screen().canvas.tw (juce::String ("1.2.0 AVAILABLE  ") + juce::String::charToString (0x25B6));
     EXPECT_EQ (pixelAt (273 - w + 0.5f, 138.5f), 0xFFFF3030);
-    EXPECT_EQ (pixelAt (200, 129.5f), P.colour[4]);
+    EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[4]);
 
     screen().hoverId = controlId::version;
     screen().renderNow();
-    EXPECT_EQ (pixelAt (200, 129.5f), P.colour[10]);
+    EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[10]);
 }
 
 TEST_F (ScreenSettingsPage, ClosedPageDrawsNothingOverThePanel)
@@ -234,9 +234,9 @@ protected:
     {
         juce::StringArray seen;
         clickOn (id, 1);
-        seen.add (screen().setting (Screen::row (id % 100).key));
+        seen.add (screen().settings.get (Settings::row (id % 100).key));
         clickOn (id, 2);
-        seen.add (screen().setting (Screen::row (id % 100).key));
+        seen.add (screen().settings.get (Settings::row (id % 100).key));
         return seen;
     }
 };
@@ -247,18 +247,18 @@ TEST_F (ScreenSettingsClicks, ArrowsAndRowsStepThroughTheOptionsAndWrapAtBothEnd
     const int crt = 2;
     processor.uiTree.setProperty ("crt", "OFF", nullptr);
     clickOn (controlId::rowRight (crt));
-    EXPECT_EQ (screen().setting ("crt"), "STRONG") << "past the last option";
+    EXPECT_EQ (screen().settings.get ("crt"), "STRONG") << "past the last option";
     clickOn (controlId::rowLeft (crt));
-    EXPECT_EQ (screen().setting ("crt"), "OFF") << "before the first option";
+    EXPECT_EQ (screen().settings.get ("crt"), "OFF") << "before the first option";
     clickOn (controlId::rowLeft (crt));
-    EXPECT_EQ (screen().setting ("crt"), "LIGHT");
+    EXPECT_EQ (screen().settings.get ("crt"), "LIGHT");
     clickOn (controlId::row (crt));
-    EXPECT_EQ (screen().setting ("crt"), "OFF") << "the row itself steps forward";
+    EXPECT_EQ (screen().settings.get ("crt"), "OFF") << "the row itself steps forward";
 
     // A stored value that is no option steps from the default.
     processor.uiTree.setProperty ("d", "9", nullptr);
     clickOn (controlId::rowRight (1));
-    EXPECT_EQ (screen().setting ("d"), "4");
+    EXPECT_EQ (screen().settings.get ("d"), "4");
 }
 
 TEST_F (ScreenSettingsClicks, ATwoOptionRowIgnoresTheRepeatedClickOfADoubleClick)
@@ -281,14 +281,14 @@ TEST_F (ScreenSettingsClicks, ChangesGoWhereTheirRowIsKeptAndReachEveryScreen)
     // A second editor on the same plug-in: the project row at once, the
     // computer row from the file it opens.
     Screen second (processor, settingsFile());
-    EXPECT_EQ (second.setting ("d"), "2");
-    EXPECT_EQ (second.setting ("pal"), "AMBER");
+    EXPECT_EQ (second.settings.get ("d"), "2");
+    EXPECT_EQ (second.settings.get ("pal"), "AMBER");
     second.renderNow();
     EXPECT_EQ (second.canvas.scale, 2);
-    EXPECT_EQ (P.colour[0], kPal[3].colour[0]);
+    EXPECT_EQ (screen().palette->colour[0], kPal[3].colour[0]);
 
     clickOn (controlId::rowRight (1));
-    EXPECT_EQ (second.setting ("d"), "3");
+    EXPECT_EQ (second.settings.get ("d"), "3");
 }
 
 TEST_F (ScreenSettingsClicks, VersionRowOpensTheProductPageOnlyWhenAnUpdateIsKnown)

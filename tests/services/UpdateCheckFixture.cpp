@@ -1,6 +1,6 @@
 #include "services/UpdateCheckFixture.h"
 
-#include "screen/Screen.h"
+#include "model/Settings.h"
 
 #include <cstdlib>
 
@@ -27,7 +27,7 @@ void UpdateCheckFixture::TearDown()
 
 std::unique_ptr<juce::PropertiesFile> UpdateCheckFixture::openSettings() const
 {
-    return std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Quillow.settings"), Screen::settingsOptions());
+    return std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Quillow.settings"), Settings::fileOptions());
 }
 
 void UpdateCheckFixture::setOverride (const juce::String& address)

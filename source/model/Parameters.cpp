@@ -1,0 +1,70 @@
+#include "model/Parameters.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kUnchanged = 1.0e-6f;
+}
+
+Parameters::Parameters (ParameterPort& port) : raw (port)
+{
+}
+
+Parameters::~Parameters()
+{
+    for (const auto& id : open)
+        raw.endGesture (id);
+}
+
+float Parameters::plain (const juce::String& id) const
+{
+    return raw.plain (id);
+}
+
+void Parameters::set (const juce::String& id, float plainValue)
+{
+    const auto n = raw.toNormalised (id, plainValue);
+    if (std::abs (n - raw.normalised (id)) < kUnchanged)
+        return;
+
+    // During a drag the gesture opened by the press is still running.
+    if (open.count (id) > 0)
+    {
+        raw.setNormalised (id, n);
+        return;
+    }
+    raw.beginGesture (id);
+    raw.setNormalised (id, n);
+    raw.endGesture (id);
+}
+
+void Parameters::beginGesture (const juce::String& id)
+{
+    open.insert (id);
+    raw.beginGesture (id);
+}
+
+void Parameters::endGesture (const juce::String& id)
+{
+    if (const auto it = open.find (id); it != open.end())
+    {
+        open.erase (it);
+        raw.endGesture (id);
+    }
+}
+
+void Parameters::apply (const Values& values)
+{
+    Values changes;
+    for (const auto& [id, v] : values)
+        if (std::abs (v - raw.normalised (id)) >= kUnchanged)
+            changes.emplace_back (id, v);
+
+    for (const auto& change : changes)
+        raw.beginGesture (change.first);
+    for (const auto& [id, v] : changes)
+        raw.setNormalised (id, v);
+    for (const auto& change : changes)
+        raw.endGesture (change.first);
+}

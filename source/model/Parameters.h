@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/ParameterPort.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+// Reading and changing parameters from the user interface, with the host's
+// gestures: a change outside an open gesture is one gesture of its own, and
+// a group of changes is one gesture of only the parameters that change.
+class Parameters
+{
+public:
+    explicit Parameters (ParameterPort& port);
+    ~Parameters();
+
+    // Normalised values by parameter ID.
+    using Values = std::vector<std::pair<juce::String, float>>;
+
+    ParameterPort& port() const { return raw; }
+
+    float plain (const juce::String& id) const;
+    float normalised (const juce::String& id) const { return raw.normalised (id); }
+
+    // Sets a plain value; nothing when it is already there.
+    void set (const juce::String& id, float plainValue);
+
+    // Sets a normalised value inside the gesture the caller opened.
+    void setNormalised (const juce::String& id, float value) { raw.setNormalised (id, value); }
+
+    void beginGesture (const juce::String& id);
+    void endGesture (const juce::String& id);
+
+    // The host sees one grouped change of only the parameters that really change.
+    void apply (const Values& values);
+
+private:
+    ParameterPort& raw;
+    std::multiset<juce::String> open;
+};
