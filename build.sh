@@ -40,7 +40,7 @@ case "${1:-}" in
     run)
         setup
         build Quillow_Standalone
-        exec "$artefacts/Standalone/Quillow"
+        exec "$artefacts/Standalone/quillow"
         ;;
     test)
         setup
