@@ -3,6 +3,7 @@
 #   ./build.sh run       build and start the standalone app
 #   ./build.sh test      build and run every test
 #   ./build.sh install   build and install the VST3 and LV2 for this user
+#   ./build.sh package   build everything and make the Debian package and the tarball
 #   ./build.sh bench     build and run the benchmarks
 #   ./build.sh compare   build and time the benchmarks against an earlier commit's
 #   ./build.sh sanitize  build the unit tests with ASan and UBSan and run them
@@ -16,7 +17,7 @@ JOBS="${QUILLOW_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
-# Optional arguments: "fuzz" for the fuzzing packages, then extra CMake options.
+# Optional arguments: "fuzz" or "package" for the packages those need, then extra CMake options.
 setup() {
     juce_dir="$(bash scripts/setup-deps.sh "${1:-}" | tail -n 1)"
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOW_JUCE_DIR="$juce_dir" "${@:2}" >/dev/null
@@ -40,7 +41,7 @@ case "${1:-}" in
     run)
         setup
         build Quillow_Standalone
-        exec "$artefacts/Standalone/Quillow"
+        exec "$artefacts/Standalone/quillow"
         ;;
     test)
         setup
@@ -56,6 +57,12 @@ case "${1:-}" in
         cp -r "$artefacts/VST3/Quillow.vst3" "$HOME/.vst3/"
         cp -r "$artefacts/LV2/Quillow.lv2" "$HOME/.lv2/"
         echo "Installed to $HOME/.vst3/Quillow.vst3 and $HOME/.lv2/Quillow.lv2"
+        ;;
+    package)
+        setup package
+        build all
+        cpack --config "$BUILD_DIR/CPackConfig.cmake"
+        ctest --test-dir "$BUILD_DIR" -R '^package_contents$' --output-on-failure
         ;;
     bench)
         setup
@@ -102,7 +109,7 @@ case "${1:-}" in
         done
         ;;
     *)
-        sed -n '2,9p' "$0"
+        sed -n '2,10p' "$0"
         exit 2
         ;;
 esac

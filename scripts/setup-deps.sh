@@ -4,6 +4,7 @@
 # DRI drivers give the 3D mascot a software OpenGL under Xvfb on machines without a GPU.
 #   scripts/setup-deps.sh         what building and testing need
 #   scripts/setup-deps.sh fuzz    also Clang 14 with its fuzzer runtime
+#   scripts/setup-deps.sh package also the checkers of the Debian package and its desktop files
 set -euo pipefail
 
 JUCE_VERSION="8.0.6+ds-2"
@@ -17,9 +18,10 @@ packages=(build-essential cmake ninja-build pkg-config dpkg-dev ccache
   libjpeg-dev libpng-dev zlib1g-dev ladspa-sdk libgtest-dev libgmock-dev
   libbenchmark-dev xvfb xauth xdotool jalv jackd2 lv2-dev
   lilv-utils sordi libgl1-mesa-dri libglx-mesa0)
-if [[ "${1:-}" == fuzz ]]; then
-  packages+=(clang-14 libclang-rt-14-dev llvm-14)
-fi
+case "${1:-}" in
+  fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
+  package) packages+=(lintian desktop-file-utils appstream) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

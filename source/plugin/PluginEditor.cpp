@@ -57,6 +57,15 @@ QuillowEditor::~QuillowEditor()
     fixTimer.stopTimer();
 }
 
+// The standalone app's window is titled with the product's name alone; the
+// version goes with it, as the update check and the settings page show it.
+void QuillowEditor::parentHierarchyChanged()
+{
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+            window->setName (juce::String (JucePlugin_Name " ") + JucePlugin_VersionString);
+}
+
 void QuillowEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff00002a));

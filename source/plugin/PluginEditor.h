@@ -29,6 +29,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     // Applies the size that a wrong host-imposed size should have had; fixTimer runs it.
     void fixSize();

@@ -7,6 +7,7 @@
 #include "screen/ControlId.h"
 #include "render/Drawing.h"
 #include "render/Palettes.h"
+#include "screen/Logo.h"
 
 namespace
 {
@@ -20,12 +21,6 @@ const char* const NAME = "QUILLOW";
 
 constexpr juce::uint32 rainbow[] = { 0xFFFF2020, 0xFFFF8A00, 0xFFFFE000, 0xFF40D040,
                                      0xFF20B0FF, 0xFF2040FF, 0xFF8A2AFF };
-
-const char* const logo[] = {
-    ".....#####.....", "...#########...", "..###########..", ".#####kk######.", ".#####kkk#####.",
-    "#######kk######", "###k###kk##k###", "##k#k###k#k#k##", "###k#######k###", "###k#######k###",
-    ".###k#####k###.", ".####kkkkk####.", "..###########..", "...#########...", ".....#####.....",
-};
 
 struct StyleSlots
 {
@@ -153,15 +148,15 @@ void Screen::header()
     const juce::String name (NAME);
     pan (6, 6, (float) canvas.tw (name) + 23, 12, 'k', controlId::none);
 
-    for (int r = 0; r < 15; ++r)
-        for (int c = 0; c < 15; ++c)
+    for (int r = 0; r < logo::size; ++r)
+        for (int c = 0; c < logo::size; ++c)
         {
-            const auto cell = logo[r][c];
-            if (cell == '.')
+            const auto colour = logo::colour (logo::rows[r][c]);
+            if (! colour)
                 continue;
             const auto x0 = 11.0f + 0.6f * (float) c, x1 = 11.0f + 0.6f * (float) (c + 1);
             const auto y0 = 7.5f + 0.6f * (float) r, y1 = 7.5f + 0.6f * (float) (r + 1);
-            canvas.rect (x0, y0, x1 - x0, y1 - y0, cell == '#' ? 0xFF40D040 : kInk);
+            canvas.rect (x0, y0, x1 - x0, y1 - y0, *colour);
         }
 
     // Letters are drawn one by one, each at its offset inside the whole word.
