@@ -101,6 +101,19 @@ public:
     // Right-click on a bar or the scene: the host's menu for its parameter, when the host has one.
     void showHostMenu (const juce::MouseEvent& e);
 
+    // A moment of the scene to draw again exactly.
+    struct ScenePose
+    {
+        double clock = 0;                      // the mascot's animation clock, seconds
+        juce::Point<float> pointer { -1, -1 }; // logical pixels; (-1, -1) for outside
+        bool blink = false;                    // eyes shut
+        bool settingsOpen = false;
+        int reaction = -1;                     // entry of the reaction table, shown as just clicked; -1 for none
+    };
+
+    // Puts the scene in `pose`, with meters and scope taken afresh at the next frame.
+    void hold (const ScenePose& pose);
+
     // Shows entry `index` of the mascot's reaction table, starting now.
     void showReaction (int index);
     static int reactionCount();

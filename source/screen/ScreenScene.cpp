@@ -93,6 +93,24 @@ void Screen::scene (double now)
     corrMeter();
 }
 
+void Screen::hold (const ScenePose& pose)
+{
+    const auto now = clock();
+    meterTime = -9;
+    peakHold = 0;
+    animClock = pose.clock;
+    animLast = -1;
+    pointerPos = pose.pointer;
+    blinkStart = pose.blink ? now : -9.0;
+    nextBlink = now + 60;
+    settingsOpen = pose.settingsOpen;
+    if (pose.reaction >= 0)
+        showReaction (pose.reaction);
+    // The scope starts over from the newest frames, all of them fresh.
+    scopePlot = {};
+    scopeNext = 0;
+}
+
 void Screen::updateMascot (double now)
 {
     const auto meters = processor.readMeters (juce::Time::getMillisecondCounter());

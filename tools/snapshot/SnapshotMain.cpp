@@ -41,12 +41,7 @@ struct Options
     juce::File out;
 
     std::optional<float> level, corr;
-    double clock = 0;
-    juce::Point<float> pointer { -1.0f, -1.0f };
-    bool blink = false;
-    int reaction = -1; // entry of the reaction table, -1 for none
-
-    bool settingsOpen = false;
+    Screen::ScenePose pose;
     int restOn = 0; // control id, 0 for none
     bool help = false;
 };
@@ -63,12 +58,12 @@ bool parse (int argc, char** argv, Options& o)
         const juce::String option (argv[i]);
         if (option == "--blink")
         {
-            o.blink = true;
+            o.pose.blink = true;
             continue;
         }
         if (option == "--settings")
         {
-            o.settingsOpen = true;
+            o.pose.settingsOpen = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -97,11 +92,11 @@ bool parse (int argc, char** argv, Options& o)
         else if (option == "--corr")
             o.corr = value.getFloatValue();
         else if (option == "--reaction" && value.containsOnly ("0123456789") && value.getIntValue() < Screen::reactionCount())
-            o.reaction = value.getIntValue();
+            o.pose.reaction = value.getIntValue();
         else if (option == "--clock")
-            o.clock = value.getDoubleValue();
+            o.pose.clock = value.getDoubleValue();
         else if (option == "--pointer" && value.contains (","))
-            o.pointer = { value.upToFirstOccurrenceOf (",", false, false).getFloatValue(),
+            o.pose.pointer = { value.upToFirstOccurrenceOf (",", false, false).getFloatValue(),
                           value.fromFirstOccurrenceOf (",", false, false).getFloatValue() };
         else if (option == "--signal")
             o.signal = juce::File::getCurrentWorkingDirectory().getChildFile (value);
@@ -124,20 +119,7 @@ void holdScene (QuillowProcessor& processor, Screen& screen, const Options& o)
         processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
     }
 
-    const auto now = Screen::clock();
-    screen.meterTime = -9;
-    screen.peakHold = 0;
-    screen.animClock = o.clock;
-    screen.animLast = -1;
-    screen.pointerPos = o.pointer;
-    screen.blinkStart = o.blink ? now : -9.0;
-    screen.nextBlink = now + 60;
-    screen.settingsOpen = o.settingsOpen;
-    if (o.reaction >= 0)
-        screen.showReaction (o.reaction);
-    // The scope starts over from the newest frames, all of them fresh.
-    screen.scopePlot = {};
-    screen.scopeNext = 0;
+    screen.hold (o.pose);
     screen.renderNow();
 }
 
@@ -152,7 +134,7 @@ bool restPointer (Screen& screen, const Options& o)
     if (hit == hits.rend())
         return false;
 
-    if (o.pointer.x < 0)
+    if (o.pose.pointer.x < 0)
         screen.pointerPos = { hit->x + hit->w / 2, hit->y + hit->h / 2 };
     screen.hoverId = o.restOn;
     screen.hoverSince = Screen::clock() - 2;
@@ -244,7 +226,7 @@ int snapshot (const Options& o)
     if (o.signal != juce::File())
         processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
     holdScene (processor, *screen, o);
-    if (o.head != "2D" && o.head != "SCOPE" && ! o.settingsOpen && ! awaitHead (processor, *editor, *screen, o))
+    if (o.head != "2D" && o.head != "SCOPE" && ! o.pose.settingsOpen && ! awaitHead (processor, *editor, *screen, o))
         std::cerr << "no OpenGL image: the 2D figure is shown\n";
     if (! restPointer (*screen, o))
     {
