@@ -77,14 +77,15 @@ case "${1:-}" in
         ;;
     sanitize)
         checked_setup
-        build quillow_tests
+        build quillow_dsp_tests quillow_tests
         # Reports stop the run; leaks are reported at exit, less the framework's own.
+        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+            LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/leaks.supp"
+        "$BUILD_DIR/tests/quillow_dsp_tests" "${@:2}"
         # Mesa unloads its DRI driver before the leak scan, so the blocks the
         # driver still holds would count as leaks: keep it loaded to the end.
         dri_driver="$(find /usr/lib -name swrast_dri.so -print -quit 2>/dev/null || true)"
-        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-            LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/leaks.supp" xvfb-run -a -s "-screen 0 1920x1200x24" \
-            env LD_PRELOAD="$dri_driver" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
+        xvfb-run -a -s "-screen 0 1920x1200x24" env LD_PRELOAD="$dri_driver" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
         ;;
     fuzz)
         # ./build.sh fuzz [runs per target] [seconds per target at most]

@@ -1,5 +1,5 @@
+#include "plugin/ParameterLayout.h"
 #include "plugin/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
 #include "services/FirstNumber.h"
 
 #include <cmath>
@@ -106,7 +106,7 @@ std::unique_ptr<juce::AudioParameterChoice> choice (const char* id, const char* 
 }
 } // namespace
 
-juce::AudioProcessorValueTreeState::ParameterLayout QuillowProcessor::createLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     const auto percent = Attributes().withStringFromValueFunction (percentText).withValueFromStringFunction (percentValue);
     const auto frequency = Attributes().withStringFromValueFunction (frequencyText).withValueFromStringFunction (frequencyValue);

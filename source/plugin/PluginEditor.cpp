@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "model/UiKeys.h"
+#include "screen/Screen.h"
 
 void QuillowEditor::StableConstrainer::checkBounds (juce::Rectangle<int>& bounds,
                                                     const juce::Rectangle<int>& previousBounds,
@@ -37,11 +38,11 @@ void QuillowEditor::StableConstrainer::checkBounds (juce::Rectangle<int>& bounds
 QuillowEditor::QuillowEditor (QuillowProcessor& p)
     : AudioProcessorEditor (p),
       processor (p),
-      screen (p)
+      screen (std::make_unique<Screen> (p))
 {
     const auto w = juce::jlimit (minW, maxW, (int) processor.uiTree.getProperty (uiKey::width, 960));
 
-    addAndMakeVisible (screen);
+    addAndMakeVisible (*screen);
 
     constrainer.setFixedAspectRatio (aspect);
     constrainer.setSizeLimits (minW, heightFor (minW), maxW, heightFor (maxW));
@@ -78,12 +79,12 @@ void QuillowEditor::resized()
     const auto fromHeight = juce::roundToInt (h * aspect);
     if (std::abs (w - fromHeight) <= 1)
     {
-        screen.setBounds (0, 0, w, h);
+        screen->setBounds (0, 0, w, h);
     }
     else
     {
         const auto sw = std::min (fromHeight, w);
-        screen.setBounds (0, 0, sw, heightFor (sw));
+        screen->setBounds (0, 0, sw, heightFor (sw));
     }
 
     // When only the height changed, the height decides the wanted width.

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "screen/Screen.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 class QuillowProcessor;
+class Screen;
 
 // The plug-in window: holds the screen and keeps the window at 16:10 between
 // its size limits, remembering the width in the project.
@@ -37,7 +38,7 @@ public:
 private:
     StableConstrainer constrainer;
     QuillowProcessor& processor;
-    Screen screen;
+    std::unique_ptr<Screen> screen;
     bool opening = true;
     int lastW = 0, lastH = 0;
     int targetW = 0, targetH = 0;

@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/ParameterIds.h"
+#include "plugin/ParameterLayout.h"
 #include "plugin/PluginEditor.h"
 
 #include <cmath>
@@ -22,17 +23,10 @@ QuillowProcessor::QuillowProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Quillow", createLayout()),
+      apvts (*this, nullptr, "Quillow", createParameterLayout()),
       raw (findRawParameters())
 {
     outputAverages.setSampleRate (wide.getSampleRate());
-    snapshotUi();
-    uiTree.addListener (this);
-}
-
-QuillowProcessor::~QuillowProcessor()
-{
-    uiTree.removeListener (this);
 }
 
 QuillowProcessor::RawParameters QuillowProcessor::findRawParameters()
@@ -296,6 +290,22 @@ QuillowProcessor::MeterReading QuillowProcessor::readMeters (juce::uint32 nowMs)
     return { outputPeak.load(), outputCorrelation.load() };
 }
 
+void QuillowProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    projectState.save (destData);
+}
+
+void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    projectState.restore (data, sizeInBytes);
+}
+
+void QuillowProcessor::applyRestoredUi()
+{
+    projectState.handleAsyncUpdate();
+}
+
+//==============================================================================
 juce::AudioProcessorEditor* QuillowProcessor::createEditor()
 {
     return new QuillowEditor (*this);

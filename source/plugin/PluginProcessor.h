@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/OutputAverages.h"
+#include "plugin/ProjectState.h"
 #include "plugin/ScopeRing.h"
 #include "dsp/Wide.h"
 
@@ -12,15 +13,10 @@
 // The plug-in's audio processor: parameters, the widening engine with mix,
 // output gain and the bypass crossfade around it, the display meters and the
 // project state with the per-project "UI" property tree.
-class QuillowProcessor : public juce::AudioProcessor,
-                         private juce::ValueTree::Listener,
-                         private juce::AsyncUpdater
+class QuillowProcessor : public juce::AudioProcessor
 {
 public:
     QuillowProcessor();
-    ~QuillowProcessor() override;
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==========================================================================
     // Audio thread
@@ -50,15 +46,13 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     //==========================================================================
-    // State: any thread. UI properties cross only as text under uiSnapshotLock.
+    // State: any thread. UI properties cross only as text.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // Message thread: refresh the text copy of uiTree that saves use.
-    void snapshotUi();
-
-    // Message thread: apply UI properties restored on another thread.
-    void handleAsyncUpdate() override;
+    // Message thread: apply UI properties restored on another thread now,
+    // instead of when the message loop comes to it.
+    void applyRestoredUi();
 
     //==========================================================================
     juce::AudioProcessorValueTreeState apvts;
@@ -115,8 +109,6 @@ private:
     void publishMeters (float blockPeak) noexcept;
     void feedScope (const juce::AudioBuffer<float>&) noexcept;
 
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
-
     RawParameters raw;
     qd::Wide wide;
 
@@ -129,10 +121,7 @@ private:
     OutputAverages outputAverages;
     std::array<float, subBlockSize> processedLeft {}, processedRight {};
 
-    juce::String uiSnapshot;
-    juce::String pendingUi;
-    bool applyingUi = false;
-    juce::CriticalSection uiSnapshotLock;
+    ProjectState projectState { apvts, uiTree };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillowProcessor)
 };

@@ -230,7 +230,7 @@ TEST (State, SaveRightAfterAnOffThreadRestoreKeepsTheRestoredUi)
     EXPECT_EQ (savedUi (processor, "w"), "1300");
     EXPECT_FLOAT_EQ (getParam (processor, paramId::wide), 0.7f);
 
-    processor.handleAsyncUpdate(); // what the message loop does next
+    processor.applyRestoredUi(); // what the message loop does next
     EXPECT_EQ (processor.uiTree["preset"].toString(), "New");
     EXPECT_EQ ((int) processor.uiTree["w"], 1300);
     EXPECT_EQ (savedUi (processor, "preset"), "New");

@@ -1,4 +1,4 @@
-#include "plugin/PluginProcessor.h"
+#include "plugin/ProjectState.h"
 #include "model/UiKeys.h"
 #include "services/XmlNesting.h"
 
@@ -8,8 +8,6 @@
 
 // The state block is the framework's binary XML: a "Quillow" element with one
 // "PARAM" child per parameter and, last, a "UI" child with the UI properties.
-// uiTree belongs to the message thread; hosts may save and restore on any
-// thread, so UI properties cross only as text under uiSnapshotLock.
 
 namespace
 {
@@ -77,14 +75,27 @@ void dropRepeatedAttributes (juce::XmlElement& element)
 }
 } // namespace
 
-void QuillowProcessor::snapshotUi()
+ProjectState::ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& ui)
+    : apvts (parameters),
+      uiTree (ui)
+{
+    snapshotUi();
+    uiTree.addListener (this);
+}
+
+ProjectState::~ProjectState()
+{
+    uiTree.removeListener (this);
+}
+
+void ProjectState::snapshotUi()
 {
     const auto text = singleLineXml (uiTree);
     const juce::ScopedLock lock (uiSnapshotLock);
     uiSnapshot = text;
 }
 
-void QuillowProcessor::getStateInformation (juce::MemoryBlock& destData)
+void ProjectState::save (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
     for (auto ui = state.getChildWithName (uiType); ui.isValid(); ui = state.getChildWithName (uiType))
@@ -104,10 +115,10 @@ void QuillowProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (auto ui = juce::parseXML (uiText))
         xml->addChildElement (ui.release());
 
-    copyXmlToBinary (*xml, destData);
+    juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
-void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
+void ProjectState::restore (const void* data, int sizeInBytes)
 {
     // The framework's UTF-8 reader runs past the end of text with malformed
     // sequences, and a saved state is always well-formed UTF-8.
@@ -115,7 +126,7 @@ void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! isReadableUtf8 (text) || xmlNestsDeeperThan (text, kMaxStateNesting) || xmlHasUnsafeDeclaration (text))
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
@@ -146,7 +157,7 @@ void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
             if (auto* parameter = apvts.getParameter (child[idProperty].toString()))
                 child.setProperty (valueProperty, defaultPlainValue (*parameter), nullptr);
 
-    for (auto* parameter : getParameters())
+    for (auto* parameter : apvts.processor.getParameters())
     {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {
@@ -160,7 +171,7 @@ void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
     apvts.replaceState (tree);
 }
 
-void QuillowProcessor::handleAsyncUpdate()
+void ProjectState::handleAsyncUpdate()
 {
     juce::String restored;
     {
@@ -195,7 +206,7 @@ void QuillowProcessor::handleAsyncUpdate()
     snapshotUi();
 }
 
-void QuillowProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void ProjectState::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     snapshotUi();
 
@@ -204,5 +215,5 @@ void QuillowProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::I
     if (applyingUi || property == juce::Identifier (uiKey::width))
         return;
 
-    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    apvts.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
