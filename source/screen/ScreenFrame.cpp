@@ -20,7 +20,7 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
     setOpaque (true);
     update->begin (*props, kProductCode, JucePlugin_VersionString);
     bornAt = clock();
-    canvas.typeface = px::loadEmbeddedTypeface();
+    canvas.lettering.setTypeface (px::loadEmbeddedTypeface());
     shownWide = val (paramId::wide);
     renderNow();
     startTimer (timerIntervalMs());
