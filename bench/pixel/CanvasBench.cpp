@@ -63,7 +63,7 @@ void screen (px::Canvas& c, bool withText)
 
 void prepare (px::Canvas& canvas, int scale, bool withText)
 {
-    canvas.typeface = px::loadEmbeddedTypeface();
+    canvas.lettering.setTypeface (px::loadEmbeddedTypeface());
     for (int i = 0; i < 2; ++i)
     {
         canvas.begin (scale);

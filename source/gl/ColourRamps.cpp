@@ -1,4 +1,8 @@
-#include "gl/Mibbet3D.h"
+#include "gl/ColourRamps.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
 
 namespace
 {
@@ -55,7 +59,7 @@ std::array<float, 240> buildRamps()
 }
 } // namespace
 
-const std::array<float, 240>& Mibbet3D::ramps()
+const std::array<float, 240>& mibbet::colourRamps()
 {
     static const auto table = buildRamps();
     return table;

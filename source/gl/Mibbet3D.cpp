@@ -1,5 +1,6 @@
 #include "gl/Mibbet3D.h"
 
+#include "gl/ColourRamps.h"
 #include "gl/OpenGLAvailable.h"
 
 #include <cmath>
@@ -236,7 +237,7 @@ void Mibbet3D::draw (const Posted& job)
     glUniform1f (uniformLocs[slot::len], u.len);
     glUniform1f (uniformLocs[slot::bx], u.bx);
     glUniform3f (uniformLocs[slot::gaze], u.gaze, 0.0f, 1.0f);
-    glUniform3fv (uniformLocs[slot::R], 80, ramps().data());
+    glUniform3fv (uniformLocs[slot::R], 80, mibbet::colourRamps().data());
     glUniform1f (uniformLocs[slot::tm], u.tm);
     glUniform1f (uniformLocs[slot::fx], u.fx);
     glUniform1f (uniformLocs[slot::amt], u.amt);

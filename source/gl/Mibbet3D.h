@@ -47,9 +47,6 @@ public:
     // The uniform names in upload order.
     static const std::array<const char*, 16> names;
 
-    // 80 colours (ten materials, eight steps from dark to highlight) as RGB floats.
-    static const std::array<float, 240>& ramps();
-
     // The image size for a head ("HD" or "PIXEL") at pixel scale 1 ... 4.
     static juce::Point<int> renderSize (const juce::String& head, int scale);
 

@@ -1,5 +1,6 @@
 #include "pixel/Canvas.h"
 
+#include "pixel/Rasterise.h"
 #include "pixel/Signature.h"
 
 #include <algorithm>
@@ -26,9 +27,6 @@ namespace
 
 bool Canvas::noIncr = environmentAsksForFullFrames();
 
-Canvas::Canvas() = default;
-Canvas::~Canvas() = default;
-
 void Canvas::begin (int pixelScale)
 {
     scale = pixelScale;
@@ -42,7 +40,6 @@ void Canvas::begin (int pixelScale)
         full = true;
     }
 
-    clip = img.getBounds();
     cmds.clear();
 }
 
@@ -56,6 +53,11 @@ Canvas::Cmd& Canvas::add (Cmd::Type type, int x0, int y0, int x1, int y1, uint32
     c.y1 = y1;
     c.colour = colour;
     return c;
+}
+
+void Canvas::replay (const juce::RectangleList<int>& dirty)
+{
+    rasterise (img, cmds, dirty, lettering, scale);
 }
 
 double Canvas::toDevice (float v) const
@@ -91,6 +93,23 @@ void Canvas::rect (float x, float y, float w, float h, uint32_t colour)
     f.mix (c.y1);
     f.mix (colour);
     c.sig = f.h;
+}
+
+void Canvas::blitShared (const std::shared_ptr<std::vector<uint8_t>>& pixels, uint64_t id,
+                         int srcW, int srcH, int x, int y, int w, int h, uint8_t alpha,
+                         std::optional<juce::Rectangle<int>> within)
+{
+    blitTiling.record (*this, pixels, id, srcW, srcH, x, y, w, h, alpha, within);
+}
+
+void Canvas::text (const juce::String& str, float x, float y, uint32_t colour)
+{
+    lettering.text (*this, str, x, y, colour);
+}
+
+int Canvas::tw (const juce::String& str)
+{
+    return lettering.width (str, scale);
 }
 
 void Canvas::markDirty (const Sig& s, int tile, int cols)

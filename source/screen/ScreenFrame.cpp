@@ -25,7 +25,7 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
     settings.onChange = [this] (int row) { settingChanged (row); };
     update->begin (settings.computerFile(), kProductCode, JucePlugin_VersionString);
     bornAt = clock();
-    canvas.typeface = px::loadEmbeddedTypeface();
+    canvas.lettering.setTypeface (px::loadEmbeddedTypeface());
     shownWide = parameters.plain (paramId::wide);
     renderNow();
     startTimer (timerIntervalMs());

@@ -1,4 +1,5 @@
 #include "GlFixture.h"
+#include "gl/ColourRamps.h"
 
 using namespace gltest;
 
@@ -155,7 +156,7 @@ TEST (Mibbet3DSizes, RenderSizeFollowsHeadAndPixelScale)
 
 TEST (Mibbet3DRamps, StepFromTheDarkKeyToABrightenedLightKey)
 {
-    const auto& r = Mibbet3D::ramps();
+    const auto& r = mibbet::colourRamps();
     const auto colour = [&] (int material, int step)
     {
         const auto* c = r.data() + (8 * (material - 1) + step) * 3;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace pixeltest;
 
 namespace
@@ -151,10 +149,8 @@ TEST_F (CanvasSharedBlit, SameIdReusesTheTilingWithoutReadingThePixels)
 
     EXPECT_TRUE (dirty.isEmpty());
     EXPECT_EQ (canvas.cmds.size(), 1u + 4u);
-    EXPECT_EQ (canvas.blitClock, 2);
-    const auto cached = std::count_if (canvas.blitSlots.begin(), canvas.blitSlots.end(),
-                                       [] (const px::Canvas::BlitSlot& s) { return s.key != 0; });
-    EXPECT_EQ (cached, 1) << "the second call found the first call's slot";
+    EXPECT_EQ (canvas.blitTiling.calls(), 2);
+    EXPECT_EQ (canvas.blitTiling.keptTilings(), 1) << "the second call found the first call's slot";
 }
 
 TEST_F (CanvasSharedBlit, ChangedPixelsRepaintOnlyTheirTiles)

@@ -27,7 +27,7 @@ TEST (CanvasDiff, IdenticalFramesTouchNoPixel)
     for (const int scale : { 1, 3 })
     {
         px::Canvas canvas;
-        canvas.typeface = embeddedTypeface();
+        canvas.lettering.setTypeface (embeddedTypeface());
         frame (canvas, scale, panel);
 
         fill (canvas.img, sentinel);

@@ -32,7 +32,7 @@ TEST (PixelText, UpperFoldsAccentsAndLigatures)
 TEST (PixelText, BitmapWidths)
 {
     px::Canvas canvas;
-    canvas.typeface = embeddedTypeface();
+    canvas.lettering.setTypeface (embeddedTypeface());
     canvas.begin (1);
 
     const std::pair<const char*, int> cases[] = { { "", -1 }, { "A", 3 }, { "AB", 7 }, { "A B", 11 }, { "straße", 27 }, { "Œuvre", 23 } };
@@ -40,7 +40,7 @@ TEST (PixelText, BitmapWidths)
         EXPECT_EQ (canvas.tw (utf8 (s)), width) << s;
 
     // Without a typeface every scale measures and draws the bitmap font.
-    canvas.typeface = nullptr;
+    canvas.lettering.setTypeface (nullptr);
     canvas.begin (3);
     EXPECT_EQ (canvas.tw ("AB"), 7);
 }
@@ -77,7 +77,8 @@ TEST (PixelText, FoldedTextDrawsLikeItsCapitals)
         for (const auto& [folded, plain] : cases)
         {
             px::Canvas a, b;
-            a.typeface = b.typeface = embeddedTypeface();
+            a.lettering.setTypeface (embeddedTypeface());
+            b.lettering.setTypeface (embeddedTypeface());
             const auto draw = [] (const juce::String& s) {
                 return [s] (px::Canvas& c) { c.rect (0, 0, 320, 200, 0xff000000); c.text (s, 30, 40, 0xffffffff); };
             };
@@ -109,7 +110,7 @@ struct PixelTextOutline : ::testing::Test
     void SetUp() override
     {
         ASSERT_NE (embeddedTypeface(), nullptr) << "the embedded font must load";
-        canvas.typeface = embeddedTypeface();
+        canvas.lettering.setTypeface (embeddedTypeface());
         canvas.begin (3);
     }
 
@@ -126,7 +127,7 @@ struct PixelTextOutline : ::testing::Test
     {
         float sum = 0;
         for (auto p = run.getCharPointer(); ! p.isEmpty();)
-            sum += canvas.charW (p.getAndAdvance()) + 0.25f;
+            sum += canvas.lettering.charW (p.getAndAdvance()) + 0.25f;
         return sum;
     }
 
@@ -136,9 +137,9 @@ struct PixelTextOutline : ::testing::Test
 TEST_F (PixelTextOutline, WidthsComeFromTheFont)
 {
     EXPECT_EQ (canvas.tw (""), 0);
-    EXPECT_GT (canvas.charW ('W'), canvas.charW ('I'));
-    EXPECT_GT (canvas.charW ('I'), 0.5f);
-    EXPECT_LT (canvas.charW ('W'), 6.0f);
+    EXPECT_GT (canvas.lettering.charW ('W'), canvas.lettering.charW ('I'));
+    EXPECT_GT (canvas.lettering.charW ('I'), 0.5f);
+    EXPECT_LT (canvas.lettering.charW ('W'), 6.0f);
     // Bitmap symbols count 4 each.
     EXPECT_EQ (canvas.tw (utf8 ("\xe2\x97\x80\xe2\x96\xb6")), 8);
 }
@@ -152,8 +153,8 @@ TEST_F (PixelTextOutline, ReplayPlacesGlyphsOnTheMeasuredAdvances)
 
     const auto texts = commandsOf (Cmd::Text);
     ASSERT_EQ (texts.size(), 1u);
-    ASSERT_EQ (canvas.textCache.size(), 1u);
-    auto& glyphs = canvas.textCache.begin()->second;
+    ASSERT_EQ (canvas.lettering.layoutCount(), 1u);
+    auto glyphs = canvas.lettering.layout (*texts[0], 3);
     ASSERT_EQ (glyphs.getNumGlyphs(), str.length());
 
     // Each glyph starts where tw() says the text before it ends, within rounding.
@@ -164,7 +165,7 @@ TEST_F (PixelTextOutline, ReplayPlacesGlyphsOnTheMeasuredAdvances)
         EXPECT_EQ (glyphs.getGlyph (i).getBaselineY(), 3.0f * 35.0f);
     }
     const auto& last = glyphs.getGlyph (str.length() - 1);
-    EXPECT_NEAR (last.getLeft() + 3.0f * (canvas.charW ('T') + 0.25f), 3.0f * (20.0f + static_cast<float> (canvas.tw (str))), 3.0f);
+    EXPECT_NEAR (last.getLeft() + 3.0f * (canvas.lettering.charW ('T') + 0.25f), 3.0f * (20.0f + static_cast<float> (canvas.tw (str))), 3.0f);
 }
 
 TEST_F (PixelTextOutline, BitmapSymbolsInsideOutlineText)
@@ -174,7 +175,7 @@ TEST_F (PixelTextOutline, BitmapSymbolsInsideOutlineText)
     // ◀ is 1 3 7 3 1: nine cells of 0.85 pixels from (10.6, 20.4).
     px::Canvas arrow;
     arrow.begin (3);
-    arrow.glyph (0x25C0, 10.6f, 20.4f, 0.85f, 0xffffffff);
+    px::Lettering::glyph (arrow, 0x25C0, 10.6f, 20.4f, 0.85f, 0xffffffff);
     const auto rects = commandsOf (Cmd::Rect);
     ASSERT_EQ (rects.size(), 9u);
     ASSERT_EQ (arrow.cmds.size(), 9u);
@@ -202,7 +203,7 @@ TEST_F (PixelTextOutline, RunOutsideTheImageStillAdvancesThePen)
 
     px::Canvas arrow;
     arrow.begin (3);
-    arrow.glyph (0x25C0, pen + advance (run) + 0.6f, 50.4f, 0.85f, 0xffffffff);
+    px::Lettering::glyph (arrow, 0x25C0, pen + advance (run) + 0.6f, 50.4f, 0.85f, 0xffffffff);
 
     EXPECT_TRUE (commandsOf (Cmd::Text).empty());
     ASSERT_FALSE (arrow.cmds.empty());
@@ -213,35 +214,35 @@ TEST_F (PixelTextOutline, RunOutsideTheImageStillAdvancesThePen)
 
 TEST (PixelTextCaches, FoldingCacheIsBoundedAndNeverMixesUpTexts)
 {
-    px::Canvas canvas;
+    px::Lettering lettering;
 
     // "BA" and "A¦" share the code-point hash 66 * 101 + 65 = 65 * 101 + 166.
-    EXPECT_EQ (canvas.upperCached ("BA"), "BA");
-    EXPECT_EQ (canvas.upperCached (utf8 ("A\xc2\xa6")), utf8 ("A\xc2\xa6"));
-    EXPECT_EQ (canvas.upperCached ("BA"), "BA");
-    EXPECT_EQ (canvas.upperCache.size(), 1u);
+    EXPECT_EQ (lettering.upperCached ("BA"), "BA");
+    EXPECT_EQ (lettering.upperCached (utf8 ("A\xc2\xa6")), utf8 ("A\xc2\xa6"));
+    EXPECT_EQ (lettering.upperCached ("BA"), "BA");
+    EXPECT_EQ (lettering.foldedCount(), 1u);
 
-    px::Canvas bounded;
+    px::Lettering bounded;
     for (int i = 0; i < 2001; ++i)
         bounded.upperCached ("n" + juce::String (i));
-    EXPECT_EQ (bounded.upperCache.size(), 2001u);
+    EXPECT_EQ (bounded.foldedCount(), 2001u);
     EXPECT_EQ (bounded.upperCached ("last one"), "LAST ONE");
-    EXPECT_EQ (bounded.upperCache.size(), 1u);
+    EXPECT_EQ (bounded.foldedCount(), 1u);
     EXPECT_EQ (bounded.upperCached ("n5"), "N5");
 }
 
 TEST (PixelTextCaches, LayoutCacheStartsAgainAfter1500Texts)
 {
     px::Canvas canvas;
-    canvas.typeface = embeddedTypeface();
+    canvas.lettering.setTypeface (embeddedTypeface());
     frame (canvas, 2, [] (px::Canvas& c) {
         for (int i = 0; i < 1501; ++i)
             c.text (juce::String (i), 10, 10, 0xffffffff);
     });
-    EXPECT_EQ (canvas.textCache.size(), 1501u);
+    EXPECT_EQ (canvas.lettering.layoutCount(), 1501u);
 
     frame (canvas, 2, [] (px::Canvas& c) { c.text ("NEW", 10, 10, 0xffffffff); });
-    EXPECT_EQ (canvas.textCache.size(), 1u);
+    EXPECT_EQ (canvas.lettering.layoutCount(), 1u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "pixel/Canvas.h"
+#include "pixel/BlitTiling.h"
 
+#include "pixel/Canvas.h"
 #include "pixel/Signature.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ namespace
     };
 
     // Signature of the source pixels one tile shows; false if none of them would be drawn.
-    bool tileSignature (const uint8_t* pixels, const Geometry& g, const Canvas::Tile& t, uint8_t alpha, uint64_t& sig)
+    bool tileSignature (const uint8_t* pixels, const Geometry& g, const BlitTiling::Tile& t, uint8_t alpha, uint64_t& sig)
     {
         const int64_t firstRow = (t.y0 - g.y) * g.srcH / g.h;
         const int64_t endRow = std::min (g.srcH, (t.y1 - 1 - g.y) * g.srcH / g.h + 1);
@@ -59,10 +60,11 @@ namespace
     }
 } // namespace
 
-void Canvas::blitShared (const std::shared_ptr<std::vector<uint8_t>>& pixels, uint64_t id,
+void BlitTiling::record (Canvas& canvas, const std::shared_ptr<std::vector<uint8_t>>& pixels, uint64_t id,
                          int srcW, int srcH, int x, int y, int w, int h, uint8_t alpha,
                          std::optional<juce::Rectangle<int>> within)
 {
+    const auto& img = canvas.img;
     if (h <= 0 || w <= 0 || srcH < 1 || srcW < 1 || pixels == nullptr || ! img.isValid()
         || pixels->size() < static_cast<size_t> (srcW) * static_cast<size_t> (srcH) * 4)
         return;
@@ -75,26 +77,26 @@ void Canvas::blitShared (const std::shared_ptr<std::vector<uint8_t>>& pixels, ui
     if (cx0 >= cx1 || cy0 >= cy1)
         return;
 
-    const int64_t now = ++blitClock;
-    const uint64_t key = id != 0 ? callKey ({ static_cast<int64_t> (id), x, y, w, h, srcW, srcH, alpha, width, height, scale,
+    const int64_t now = ++clock;
+    const uint64_t key = id != 0 ? callKey ({ static_cast<int64_t> (id), x, y, w, h, srcW, srcH, alpha, width, height, canvas.scale,
                                               cx0, cy0, cx1, cy1 })
                                  : 0;
 
-    auto slot = std::find_if (blitSlots.begin(), blitSlots.end(), [key] (const BlitSlot& s) { return key != 0 && s.key == key; });
-    if (slot != blitSlots.end())
+    auto slot = std::find_if (slots.begin(), slots.end(), [key] (const Slot& s) { return key != 0 && s.key == key; });
+    if (slot != slots.end())
     {
         slot->lastUse = now;
     }
     else
     {
         // Uncached calls leave their slot at key 0 and lastUse 0: never hit, first to go.
-        slot = std::min_element (blitSlots.begin(), blitSlots.end(), [] (const BlitSlot& a, const BlitSlot& b) { return a.lastUse < b.lastUse; });
+        slot = std::min_element (slots.begin(), slots.end(), [] (const Slot& a, const Slot& b) { return a.lastUse < b.lastUse; });
         slot->key = key;
         slot->lastUse = key != 0 ? now : 0;
         slot->tiles.clear();
 
         const Geometry g { x, y, w, h, srcW, srcH };
-        const int tile = tileLogical * scale;
+        const int tile = Canvas::tileLogical * canvas.scale;
         for (int ty0 = cy0; ty0 < cy1; ty0 += tile)
         {
             for (int tx0 = cx0; tx0 < cx1; tx0 += tile)
@@ -108,11 +110,16 @@ void Canvas::blitShared (const std::shared_ptr<std::vector<uint8_t>>& pixels, ui
 
     for (const auto& t : slot->tiles)
     {
-        auto& c = add (Cmd::Blit, t.x0, t.y0, t.x1, t.y1, alpha);
+        auto& c = canvas.add (DrawCommand::Blit, t.x0, t.y0, t.x1, t.y1, alpha);
         c.sig = t.sig;
         c.pixels = pixels;
         c.args = { x, y, w, h, srcW, srcH };
     }
+}
+
+int BlitTiling::keptTilings() const
+{
+    return static_cast<int> (std::count_if (slots.begin(), slots.end(), [] (const Slot& s) { return s.key != 0; }));
 }
 
 } // namespace px
