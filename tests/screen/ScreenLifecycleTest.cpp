@@ -29,8 +29,8 @@ TEST_F (ScreenLifecycle, ClosingDuringADragEndsItsGesture)
         auto* p = processor.apvts.getParameter (c.param);
         p->addListener (&log);
         // As a press on the control leaves it: its gesture open.
-        if (const auto* dragged = Screen::dragParamId (c.dragId))
-            screen().parameters.beginGesture (dragged);
+        if (const auto* param = Screen::dragParamId (c.dragId))
+            screen().parameters.beginGesture (param);
         screen().dragId = c.dragId;
         screenPtr.reset();
         p->removeListener (&log);

@@ -306,7 +306,7 @@ TEST_F (ScreenScene, MetersAreSampledFifteenTimesASecondAtEveryPace)
             publish (0.5f, (float) (frames++ % 50) / 50.0f - 0.5f);
             s.hits.clear();
             s.step (now);
-            samples += s.shownCorr != shown ? 1 : 0;
+            samples += juce::exactlyEqual (s.shownCorr, shown) ? 0 : 1;
             shown = s.shownCorr;
         }
         s.canvas.end();
