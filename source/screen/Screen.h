@@ -58,6 +58,14 @@ public:
     // Seconds on the high-resolution millisecond counter: the clock of every screen time stamp.
     static double clock();
 
+    // The time frames are drawn at: the clock, or the moment set by holdTime.
+    double now() const { return stillTime.value_or (clock()); }
+
+    // Stops the screen's time at `seconds`, as if it had been opened at 0, so
+    // that a picture can be made again exactly: flicker, fades and animations
+    // all stand still.
+    void holdTime (double seconds);
+
     explicit Screen (QuillowProcessor& processor,
                      const juce::File& settingsFile = Settings::defaultFile());
     ~Screen() override;
@@ -111,7 +119,7 @@ public:
         int reaction = -1;                     // entry of the reaction table, shown as just clicked; -1 for none
     };
 
-    // Puts the scene in `pose`, with meters and scope taken afresh at the next frame.
+    // Puts the scene in `pose`, with WIDE shown settled, and meters and scope taken afresh at the next frame.
     void hold (const ScenePose& pose);
 
     // Shows entry `index` of the mascot's reaction table, starting now.
@@ -267,6 +275,7 @@ private:
     double lastFrame = 0;
     double resizedAt = 0;
     double bornAt = 0;
+    std::optional<double> stillTime;
 
     void timerCallback() override;
     int timerIntervalMs() const;

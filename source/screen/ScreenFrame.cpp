@@ -24,7 +24,7 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
     setOpaque (true);
     settings.onChange = [this] (int row) { settingChanged (row); };
     update->begin (settings.computerFile(), kProductCode, JucePlugin_VersionString);
-    bornAt = clock();
+    bornAt = now();
     canvas.lettering.setTypeface (px::loadEmbeddedTypeface());
     shownWide = parameters.plain (paramId::wide);
     renderNow();
@@ -70,6 +70,12 @@ double Screen::clock()
     return juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
 
+void Screen::holdTime (double seconds)
+{
+    stillTime = seconds;
+    bornAt = 0;
+}
+
 float Screen::outputLevel() const
 {
     return processor.readMeters (juce::Time::getMillisecondCounter()).peak;
@@ -97,7 +103,7 @@ void Screen::tick()
 {
     // A hidden editor still records the day's check, so it is not asked again.
     update->take (settings.computerFile());
-    endIdleWheelGesture (clock());
+    endIdleWheelGesture (now());
 
     // A hidden editor draws nothing, so the processor need not feed its scope.
     if (! isShowing())
@@ -106,7 +112,7 @@ void Screen::tick()
         return;
     }
 
-    const auto now = clock();
+    const auto now = Screen::now();
 
     // The overlay is stretched while the window is resized and rebuilt once it settles.
     if (resizing && now - resizedAt > 0.3
@@ -156,7 +162,7 @@ bool Screen::renderNow()
     canvas.begin (scale);
     chooseHead();
     hits.clear();
-    step (clock());
+    step (now());
 
     const auto dirty = canvas.end();
     canvas.replay (dirty);
@@ -167,7 +173,7 @@ void Screen::resized()
 {
     if (isShowing())
     {
-        resizedAt = clock();
+        resizedAt = now();
         resizing = true;
     }
     else
@@ -178,5 +184,5 @@ void Screen::resized()
 
 void Screen::paint (juce::Graphics& g)
 {
-    crt.paint (g, getWidth(), getHeight(), crtMode(), canvas.scale, resizing, clock(), bornAt);
+    crt.paint (g, getWidth(), getHeight(), crtMode(), canvas.scale, resizing, now(), bornAt);
 }

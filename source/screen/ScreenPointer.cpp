@@ -91,7 +91,7 @@ bool Screen::isMakerPage (const juce::String& address)
 
 void Screen::updateHover (const juce::MouseEvent& e)
 {
-    const auto now = clock();
+    const auto now = Screen::now();
     pointerPos = logical (e.position);
     lastPointerActivity = now;
 
@@ -134,7 +134,7 @@ void Screen::mouseDown (const juce::MouseEvent& e)
     }
 
     pointerDown = true;
-    lastPointerActivity = clock();
+    lastPointerActivity = now();
 
     const auto press = logical (e.position);
     const auto id = controlAt (press);
@@ -177,7 +177,7 @@ void Screen::mouseDrag (const juce::MouseEvent& e)
 void Screen::mouseUp (const juce::MouseEvent& e)
 {
     pointerDown = false;
-    lastPointerActivity = clock();
+    lastPointerActivity = now();
 
     if (dragId != controlId::none)
     {
@@ -300,7 +300,7 @@ void Screen::showReaction (int index)
 {
     const auto& entry = kReactions[juce::jlimit (0, reactionCount() - 1, index)];
     lastReactionText = entry.text;
-    reaction = Reaction { lastReactionText, entry.happy, clock() };
+    reaction = Reaction { lastReactionText, entry.happy, now() };
 }
 
 void Screen::dragParam (int id, float x)
@@ -332,5 +332,5 @@ void Screen::dragParam (int id, float x)
 void Screen::say (const juce::String& text)
 {
     if (text.isNotEmpty())
-        message = Message { text, clock() + kMessageSeconds };
+        message = Message { text, now() + kMessageSeconds };
 }

@@ -95,11 +95,12 @@ void Screen::scene (double now)
 
 void Screen::hold (const ScenePose& pose)
 {
-    const auto now = clock();
+    const auto now = Screen::now();
     meterTime = -9;
     peakHold = 0;
     animClock = pose.clock;
     animLast = -1;
+    shownWide = parameters.plain (paramId::wide);
     pointerPos = pose.pointer;
     blinkStart = pose.blink ? now : -9.0;
     nextBlink = now + 60;

@@ -32,6 +32,9 @@
 
 namespace
 {
+// Every picture is drawn at this moment of the screen's life, so it can be made again byte for byte.
+constexpr double stillSeconds = 10;
+
 struct Options
 {
     int width = 960;
@@ -137,7 +140,7 @@ bool restPointer (Screen& screen, const Options& o)
     if (o.pose.pointer.x < 0)
         screen.pointerPos = { hit->x + hit->w / 2, hit->y + hit->h / 2 };
     screen.hoverId = o.restOn;
-    screen.hoverSince = Screen::clock() - 2;
+    screen.hoverSince = screen.now() - 2;
     screen.renderNow();
     return true;
 }
@@ -222,6 +225,7 @@ int snapshot (const Options& o)
         std::cerr << "the editor shows no screen\n";
         return 1;
     }
+    screen->holdTime (stillSeconds);
     // Building the editor takes a while: the played file's meters count as still flowing.
     if (o.signal != juce::File())
         processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
