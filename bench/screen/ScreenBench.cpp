@@ -74,18 +74,18 @@ void sceneAnimating (benchmark::State& state)
     rig.processor.apvts.getParameter (paramId::wideMode)->setValueNotifyingHost (
         rig.processor.apvts.getParameter (paramId::wideMode)->convertTo0to1 ((float) WideMode::chorus));
     rig.processor.outputCorrelation.store (0.4f);
-    screen.nextBlink = Screen::clock() + 1.0e6;
+    screen.scene.motion.nextBlink = ScreenClock::real() + 1.0e6;
 
-    const auto builds = screen.bodyBuilds;
+    const auto builds = screen.scene.figure2D.bodyBuilds();
     for (auto _ : state)
     {
         rig.processor.outputPeak.store (0.5f);
         rig.processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
-        screen.animClock += 1.0 / 30.0;
-        screen.animLast = -1;
+        screen.scene.motion.animClock += 1.0 / 30.0;
+        screen.scene.motion.animLast = -1;
         benchmark::DoNotOptimize (screen.renderNow());
     }
-    state.counters["shadings"] = benchmark::Counter ((double) (screen.bodyBuilds - builds), benchmark::Counter::kAvgIterations);
+    state.counters["shadings"] = benchmark::Counter ((double) (screen.scene.figure2D.bodyBuilds() - builds), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (sceneAnimating)->ArgName ("scale")->Arg (1)->Arg (3)->Arg (4)->Unit (benchmark::kMicrosecond);
 
@@ -95,17 +95,17 @@ void sceneIdle (benchmark::State& state)
 {
     Rig rig ((int) state.range (0), 1);
     auto& screen = *rig.screen;
-    screen.nextBlink = Screen::clock() + 1.0e6;
+    screen.scene.motion.nextBlink = ScreenClock::real() + 1.0e6;
     screen.renderNow();
 
-    const auto builds = screen.bodyBuilds;
+    const auto builds = screen.scene.figure2D.bodyBuilds();
     for (auto _ : state)
     {
         if (state.range (1) != 0)
-            screen.armKey = {};
+            screen.scene.figure2D.forgetBody();
         benchmark::DoNotOptimize (screen.renderNow());
     }
-    state.counters["shadings"] = benchmark::Counter ((double) (screen.bodyBuilds - builds), benchmark::Counter::kAvgIterations);
+    state.counters["shadings"] = benchmark::Counter ((double) (screen.scene.figure2D.bodyBuilds() - builds), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (sceneIdle)
     ->ArgNames ({ "scale", "shade" })
@@ -140,7 +140,7 @@ void sceneScope (benchmark::State& state)
         }
         benchmark::DoNotOptimize (screen.renderNow());
     }
-    state.counters["lit"] = (double) screen.scopePlot.litPixels();
+    state.counters["lit"] = (double) screen.scene.scope.plot.litPixels();
 }
 BENCHMARK (sceneScope)
     ->ArgNames ({ "scale", "signal" })
@@ -182,14 +182,14 @@ void screenSettingsPage (benchmark::State& state)
 {
     Rig rig ((int) state.range (0), 1);
     auto& screen = *rig.screen;
-    screen.settingsOpen = true;
-    screen.hoverId = controlId::row (0);
+    screen.state.settingsOpen = true;
+    screen.state.hoverId = controlId::row (0);
     screen.renderNow();
     int frame = 0;
     for (auto _ : state)
     {
         if (state.range (1) != 0)
-            screen.hoverId = controlId::row (++frame % Settings::numRows);
+            screen.state.hoverId = controlId::row (++frame % Settings::numRows);
         benchmark::DoNotOptimize (screen.renderNow());
     }
 }
@@ -200,15 +200,15 @@ void screenHelpBubble (benchmark::State& state)
     Rig rig ((int) state.range (0), 1);
     auto& screen = *rig.screen;
     rig.processor.uiTree.setProperty (uiKey::help, true, nullptr);
-    screen.hoverId = controlId::outputBar;
-    screen.hoverSince = Screen::clock() - 2;
+    screen.state.hoverId = controlId::outputBar;
+    screen.state.hoverSince = ScreenClock::real() - 2;
     screen.renderNow();
     int frame = 0;
     for (auto _ : state)
     {
         // Moving from bar to bar after the rest: the bubble jumps every frame.
         if (state.range (1) != 0)
-            screen.hoverId = controlId::lowPassBar + (++frame % 3);
+            screen.state.hoverId = controlId::lowPassBar + (++frame % 3);
         benchmark::DoNotOptimize (screen.renderNow());
     }
 }

@@ -30,8 +30,8 @@ protected:
         auto& s = screen();
         if (! s.isOnDesktop())
         {
-            s.nextBlink = Screen::clock() + 100;
-            s.blinkStart = -9;
+            s.scene.motion.nextBlink = ScreenClock::real() + 100;
+            s.scene.motion.blinkStart = -9;
             s.setBounds (0, 0, 960, 600);
             s.addToDesktop (0);
             s.setVisible (true);
@@ -42,7 +42,7 @@ protected:
     // Draws frames until the canvas shows a 3D image (or OpenGL has failed).
     bool framesUntil3D()
     {
-        return waitFor ([this] { screen().renderNow(); return ! blits().empty() || screen().mibbet3D.hasFailed(); });
+        return waitFor ([this] { screen().renderNow(); return ! blits().empty() || screen().scene.figure3D.renderer.hasFailed(); });
     }
 
     std::vector<const px::Canvas::Cmd*> blits() const
@@ -77,30 +77,30 @@ TEST_F (Screen3DHead, Shows2DUntilTheFirstImageThenRendersOnlyOnChange)
 {
     auto& s = shown ("HD", 1);
     s.renderNow();
-    ASSERT_TRUE (s.mibbet3D.attached());
+    ASSERT_TRUE (s.scene.figure3D.renderer.attached());
     EXPECT_TRUE (blits().empty());
     EXPECT_TRUE (drawsPixelFigure());
 
     ASSERT_TRUE (framesUntil3D());
-    ASSERT_FALSE (s.mibbet3D.hasFailed());
+    ASSERT_FALSE (s.scene.figure3D.renderer.hasFailed());
     EXPECT_FALSE (drawsPixelFigure());
-    EXPECT_EQ (s.current3D.width, 300);
-    EXPECT_EQ (s.current3D.height, 112);
+    EXPECT_EQ (s.scene.figure3D.current.width, 300);
+    EXPECT_EQ (s.scene.figure3D.current.height, 112);
     EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 10, 21, 300, 112, 255 } }));
 
-    const auto images = s.mibbet3D.rendered();
+    const auto images = s.scene.figure3D.renderer.rendered();
     for (int i = 0; i < 10; ++i)
     {
         s.renderNow();
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-    EXPECT_EQ (s.mibbet3D.rendered(), images);
+    EXPECT_EQ (s.scene.figure3D.renderer.rendered(), images);
     EXPECT_FALSE (s.renderNow());
 
     // A new pose is rendered once and replaces the image.
     setPlain (paramId::wide, 1.0f);
-    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.shownWide > 0.999f && s.current3D.id == s.mibbet3D.rendered(); }));
-    EXPECT_GT (s.mibbet3D.rendered(), images);
+    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.scene.motion.shownWide > 0.999f && s.scene.figure3D.current.id == s.scene.figure3D.renderer.rendered(); }));
+    EXPECT_GT (s.scene.figure3D.renderer.rendered(), images);
 }
 
 TEST_F (Screen3DHead, RenderSizeAndPlacementFollowHeadAndScale)
@@ -109,8 +109,8 @@ TEST_F (Screen3DHead, RenderSizeAndPlacementFollowHeadAndScale)
     for (const auto& c : { Case { "PIXEL", 2, 150, 56 }, Case { "PIXEL", 4, 150, 56 }, Case { "HD", 2, 600, 224 } })
     {
         auto& s = shown (c.head, c.scale);
-        ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.current3D.width == c.w && ! blits().empty(); })) << c.head << c.scale;
-        EXPECT_EQ (s.current3D.height, c.h);
+        ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.scene.figure3D.current.width == c.w && ! blits().empty(); })) << c.head << c.scale;
+        EXPECT_EQ (s.scene.figure3D.current.height, c.h);
         EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 10 * c.scale, 21 * c.scale, 300 * c.scale, 112 * c.scale, 255 } }));
     }
 }
@@ -127,7 +127,7 @@ TEST_F (Screen3DHead, GhostInDoubleAndHaas)
 
     // DOUBLE at clock 1: round (sin 1.3 * 7) = 7 sprite pixels.
     setPlain (paramId::wideMode, (float) WideMode::doubler);
-    s.animClock = 1.0;
+    s.scene.motion.animClock = 1.0;
     s.renderNow();
     EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 20 + 28, 42, 600, 224, 104 }, { 20, 42, 600, 224, 255 } }));
 
@@ -146,8 +146,8 @@ TEST_F (Screen3DHead, GhostStaysInsideTheSceneFrame)
                                                      { { WideMode::doubler, HaasSide::right, 1.0 }, { WideMode::doubler, HaasSide::right, 3.6 } } };
     setPlain (paramId::wide, 1.0f);
     auto& s = shown ("PIXEL", 2);
-    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.shownWide > 0.999f && s.current3D.id == s.mibbet3D.rendered(); }));
-    ASSERT_FALSE (s.mibbet3D.hasFailed());
+    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.scene.motion.shownWide > 0.999f && s.scene.figure3D.current.id == s.scene.figure3D.renderer.rendered(); }));
+    ASSERT_FALSE (s.scene.figure3D.renderer.hasFailed());
     const auto inside = s.canvas.deviceArea (sceneInside);
     const auto rows = juce::Range<int> (21 * 2, 133 * 2);
 
@@ -156,7 +156,7 @@ TEST_F (Screen3DHead, GhostStaysInsideTheSceneFrame)
         setPlain (paramId::wideMode, (float) shift.mode);
         setPlain (paramId::haasSide, (float) shift.side);
         // The scene takes up a new mode with its next state, a few frames on.
-        EXPECT_TRUE (waitFor ([&] { s.animClock = shift.clock; s.renderNow(); return placements().size() == 2; }));
+        EXPECT_TRUE (waitFor ([&] { s.scene.motion.animClock = shift.clock; s.renderNow(); return placements().size() == 2; }));
         for (const auto* blit : blits())
             EXPECT_TRUE (inside.contains (juce::Rectangle<int>::leftTopRightBottom (blit->x0, blit->y0, blit->x1, blit->y1)));
 
@@ -182,11 +182,11 @@ TEST (Screen3DUniforms, OnlyChorusAndPhaserRunAShaderEffect)
     for (const auto& c : { Case { WideMode::doubler, 0 }, Case { WideMode::chorus, 1 }, Case { WideMode::phaser, 2 },
                            Case { WideMode::spread, 0 }, Case { WideMode::haas, 0 } })
     {
-        Screen::St st;
+        MascotState st;
         st.mode = (int) c.mode;
         st.width = 0.6f;
         st.clock = 5.0f;
-        const auto u = Screen::uniforms3D (st);
+        const auto u = Figure3D::uniforms (st);
         const auto pose = MascotPose::of (st);
         EXPECT_EQ (u.fx, c.fx) << (int) c.mode;
         EXPECT_EQ (u.tm, c.fx > 0 ? 5.0f : 0.0f) << (int) c.mode;
@@ -203,24 +203,24 @@ TEST_F (Screen3DHead, FailureSwitchesToThe2DFigureForGood)
     ASSERT_TRUE (framesUntil3D());
 
     // A frame buffer the driver cannot make.
-    s.mibbet3D.post (Screen::uniforms3D (s.st), 1 << 16, 4);
-    ASSERT_TRUE (waitFor ([&] { return s.mibbet3D.hasFailed(); }));
+    s.scene.figure3D.renderer.post (Figure3D::uniforms (s.scene.motion.st), 1 << 16, 4);
+    ASSERT_TRUE (waitFor ([&] { return s.scene.figure3D.renderer.hasFailed(); }));
 
     s.renderNow();
-    EXPECT_EQ (s.headInUse(), "2D");
-    EXPECT_FALSE (s.mibbet3D.attached());
-    EXPECT_EQ (s.current3D.pixels, nullptr);
+    EXPECT_EQ (s.scene.headInUse(), "2D");
+    EXPECT_FALSE (s.scene.figure3D.renderer.attached());
+    EXPECT_EQ (s.scene.figure3D.current.pixels, nullptr);
     EXPECT_TRUE (blits().empty());
     EXPECT_TRUE (drawsPixelFigure());
 
     shown ("PIXEL", 1).renderNow();
-    EXPECT_FALSE (s.mibbet3D.attached());
+    EXPECT_FALSE (s.scene.figure3D.renderer.attached());
     EXPECT_TRUE (blits().empty());
 
     // The settings page says why, whatever HEAD is stored (as text from X2 on;
     // the middle dot between "2D " and " NO GPU" is a drawn symbol).
     processor.uiTree.setProperty ("d", 3, nullptr);
-    s.settingsOpen = true;
+    s.state.settingsOpen = true;
     s.renderNow();
     const auto saysNoGpu = [&s] {
         return std::any_of (s.canvas.cmds.begin(), s.canvas.cmds.end(),
@@ -232,10 +232,10 @@ TEST_F (Screen3DHead, FailureSwitchesToThe2DFigureForGood)
     processor.uiTree.setProperty ("head", "SCOPE", nullptr);
     s.renderNow();
     EXPECT_FALSE (saysNoGpu());
-    s.settingsOpen = false;
+    s.state.settingsOpen = false;
     s.renderNow();
-    EXPECT_EQ (s.headInUse(), "SCOPE");
-    EXPECT_TRUE (s.scopeWatched);
+    EXPECT_EQ (s.scene.headInUse(), "SCOPE");
+    EXPECT_TRUE (s.scene.scope.watching());
     EXPECT_FALSE (drawsPixelFigure());
 }
 
@@ -254,7 +254,7 @@ TEST_F (Screen3DHead, ReopeningAndSwitchingHeadsManyTimes)
                 s.renderNow();
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
             }
-            EXPECT_EQ (s.mibbet3D.attached(), juce::String (head) != "2D") << head;
+            EXPECT_EQ (s.scene.figure3D.renderer.attached(), juce::String (head) != "2D") << head;
         }
         if (round % 2 == 1)
         {
@@ -262,7 +262,7 @@ TEST_F (Screen3DHead, ReopeningAndSwitchingHeadsManyTimes)
         }
         screenPtr.reset();
     }
-    EXPECT_FALSE (shown ("HD", 1).mibbet3D.hasFailed());
+    EXPECT_FALSE (shown ("HD", 1).scene.figure3D.renderer.hasFailed());
 }
 
 // On a display without OpenGL (an X server without GLX) the editor opens and
@@ -282,8 +282,8 @@ TEST (Screen3DWithoutOpenGL, EditorOpensWithThe2DFigure)
 
     screen->renderNow();
     screen->renderNow();
-    EXPECT_TRUE (screen->mibbet3D.hasFailed());
-    EXPECT_FALSE (screen->mibbet3D.attached());
-    EXPECT_EQ (screen->headInUse(), "2D");
+    EXPECT_TRUE (screen->scene.figure3D.renderer.hasFailed());
+    EXPECT_FALSE (screen->scene.figure3D.renderer.attached());
+    EXPECT_EQ (screen->scene.headInUse(), "2D");
     EXPECT_TRUE (hasPixelFigure (*screen));
 }

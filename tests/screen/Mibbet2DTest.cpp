@@ -1,6 +1,7 @@
-#include "ScreenFixture.h"
-
 #include "plugin/ParameterIds.h"
+#include "screen/views/Figure2D.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 
@@ -22,14 +23,14 @@ char letter (juce::uint32 c)
 }
 
 // Columns x0 .. x1 - 1 of rows y0 .. y1 - 1, one string per row.
-std::vector<std::string> art (const Screen::Sprite& sprite, int x0, int y0, int x1, int y1)
+std::vector<std::string> art (const Figure2D::Sprite& sprite, int x0, int y0, int x1, int y1)
 {
     std::vector<std::string> rows;
     for (int y = y0; y < y1; ++y)
     {
         std::string row;
         for (int x = x0; x < x1; ++x)
-            row += letter (sprite[(size_t) (y * Screen::spriteW + x)]);
+            row += letter (sprite[(size_t) (y * Figure2D::spriteW + x)]);
         rows.push_back (row);
     }
     return rows;
@@ -44,17 +45,19 @@ MascotState state (float width, float mouth = 0)
 }
 } // namespace
 
-class Mibbet2D : public ScreenFixture
+class Mibbet2D : public testing::Test
 {
 protected:
     // Paints the figure for one state and returns the area asked for.
     std::vector<std::string> paint (const MascotState& st, int x0, int y0, int x1, int y1)
     {
-        auto& s = screen();
-        s.canvas.begin (2);
-        s.mibbet2D (st, st.clock);
-        return art (s.sprite, x0, y0, x1, y1);
+        canvas.begin (2);
+        figure.draw (canvas, st, st.clock, false);
+        return art (figure.sprite(), x0, y0, x1, y1);
     }
+
+    px::Canvas canvas;
+    Figure2D figure;
 };
 
 // # base, + highlight, = shadow, o outline; the left hand r p q R, the right c f e C;
@@ -225,23 +228,22 @@ TEST_F (Mibbet2D, EyesShowMoodBlinkAndGaze)
 
 TEST_F (Mibbet2D, DrawsTheSpriteAsMergedRuns)
 {
-    auto& s = screen();
-    s.canvas.begin (1);
-    s.canvas.rect (0, 0, 320, 200, 0xFF000000);
-    s.mibbet2D (state (0.6f, 0.5f), 0);
-    const auto commands = s.canvas.cmds.size() - 1;
-    s.canvas.full = true;
-    s.canvas.replay (s.canvas.end());
+    canvas.begin (1);
+    canvas.rect (0, 0, 320, 200, 0xFF000000);
+    figure.draw (canvas, state (0.6f, 0.5f), 0, false);
+    const auto commands = canvas.cmds.size() - 1;
+    canvas.full = true;
+    canvas.replay (canvas.end());
 
     // Every sprite pixel lands as a 2 x 2 block from (10, 21); empty ones leave the background.
     int opaque = 0, wrong = 0;
-    for (int y = 0; y < Screen::spriteH; ++y)
-        for (int x = 0; x < Screen::spriteW; ++x)
+    for (int y = 0; y < Figure2D::spriteH; ++y)
+        for (int x = 0; x < Figure2D::spriteW; ++x)
         {
-            const auto colour = s.sprite[(size_t) (y * Screen::spriteW + x)];
+            const auto colour = figure.sprite()[(size_t) (y * Figure2D::spriteW + x)];
             opaque += colour != 0 ? 1 : 0;
             for (const auto& [dx, dy] : { std::pair { 0, 0 }, { 1, 1 } })
-                wrong += s.canvas.img.getPixelAt (10 + 2 * x + dx, 21 + 2 * y + dy).getARGB() != (colour != 0 ? colour : 0xFF000000) ? 1 : 0;
+                wrong += canvas.img.getPixelAt (10 + 2 * x + dx, 21 + 2 * y + dy).getARGB() != (colour != 0 ? colour : 0xFF000000) ? 1 : 0;
         }
     EXPECT_EQ (wrong, 0);
     EXPECT_LT (commands * 2, (size_t) opaque) << "equal neighbours share a rectangle";
@@ -252,17 +254,17 @@ TEST_F (Mibbet2D, ModeMovementsShiftGhostAndLightTheRows)
     // Left edge (device pixels at scale 1) and colours of sprite row y as drawn.
     const auto rowRects = [this] (int y) {
         std::vector<const px::Canvas::Cmd*> rects;
-        for (const auto& c : screen().canvas.cmds)
+        for (const auto& c : canvas.cmds)
             if (c.type == px::Canvas::Cmd::Rect && c.y0 == 21 + 2 * y)
                 rects.push_back (&c);
         return rects;
     };
-    const auto draw = [this] (WideMode mode, double t) {
+    const auto draw = [this] (WideMode mode, double t, bool haasLeft = false) {
         auto st = state (1);
         st.mode = (int) mode;
         st.clock = (float) t;
-        screen().canvas.begin (1);
-        screen().mibbet2D (st, t);
+        canvas.begin (1);
+        figure.draw (canvas, st, t, haasLeft);
     };
 
     draw (WideMode::spread, 0);
@@ -292,9 +294,8 @@ TEST_F (Mibbet2D, ModeMovementsShiftGhostAndLightTheRows)
     // scene is cut at the scene's frame instead of painting over the bezel.
     for (const auto side : { HaasSide::right, HaasSide::left })
     {
-        setPlain (paramId::haasSide, (float) side);
-        draw (WideMode::haas, 0);
-        for (const auto& c : screen().canvas.cmds)
+        draw (WideMode::haas, 0, side == HaasSide::left);
+        for (const auto& c : canvas.cmds)
         {
             EXPECT_GE (c.x0, 7);
             EXPECT_LE (c.x1, 314);

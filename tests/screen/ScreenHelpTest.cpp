@@ -2,6 +2,7 @@
 
 #include "screen/ControlId.h"
 #include "screen/Help.h"
+#include "screen/views/HelpBubble.h"
 #include "render/Palettes.h"
 
 #include <set>
@@ -38,9 +39,9 @@ protected:
         frameAt (now);
         auto& s = screen();
         const auto hit = std::find_if (s.hits.rbegin(), s.hits.rend(), [id] (const auto& h) { return h.id == id; });
-        s.pointerPos = at.isOrigin() && hit != s.hits.rend() ? juce::Point<float> (hit->x + hit->w / 2, hit->y + hit->h / 2) : at;
-        s.hoverId = id;
-        s.hoverSince = now - rest;
+        s.state.pointerPos = at.isOrigin() && hit != s.hits.rend() ? juce::Point<float> (hit->x + hit->w / 2, hit->y + hit->h / 2) : at;
+        s.state.hoverId = id;
+        s.state.hoverSince = now - rest;
         frameAt (now);
     }
 
@@ -87,7 +88,7 @@ TEST_F (ScreenHelp, AppearsAfterOneSecondOfRestAndNotBefore)
     EXPECT_FALSE (bubble().isEmpty());
 
     // It stays while the pointer keeps resting.
-    screen().hoverSince = now - 30;
+    screen().state.hoverSince = now - 30;
     frameAt (now);
     EXPECT_FALSE (bubble().isEmpty());
 }
@@ -97,15 +98,15 @@ TEST_F (ScreenHelp, HiddenWhilePressedDraggingOrSwitchedOff)
     restOn (controlId::wideBar, 2);
     ASSERT_FALSE (bubble().isEmpty());
 
-    screen().pointerDown = true;
+    screen().state.pointerDown = true;
     frameAt (now);
     EXPECT_TRUE (bubble().isEmpty()) << "pressed";
-    screen().pointerDown = false;
+    screen().state.pointerDown = false;
 
-    screen().dragId = controlId::wideBar;
+    screen().state.dragId = controlId::wideBar;
     frameAt (now);
     EXPECT_TRUE (bubble().isEmpty()) << "dragging";
-    screen().dragId = 0;
+    screen().state.dragId = 0;
 
     frameAt (now);
     EXPECT_FALSE (bubble().isEmpty()) << "back after the press";
@@ -120,7 +121,7 @@ TEST_F (ScreenHelp, NoBubbleWithoutAControlUnderThePointer)
     restOn (controlId::none, 5, { 160, 195 });
     EXPECT_TRUE (bubble().isEmpty());
 
-    screen().settingsOpen = true;
+    screen().state.settingsOpen = true;
     restOn (controlId::settingsBody, 5);
     EXPECT_TRUE (bubble().isEmpty()) << "page body";
 
@@ -141,7 +142,7 @@ TEST_F (ScreenHelp, OpensBesideItsControlAndStaysOnScreen)
                            Place { controlId::rowRight (1), true, {}, 167, 47 },
                            Place { controlId::swatch (3), true, {}, 146, 36 } })
     {
-        screen().settingsOpen = c.settingsOpen;
+        screen().state.settingsOpen = c.settingsOpen;
         restOn (c.id, 2, c.pointer);
         const auto box = bubble();
         ASSERT_FALSE (box.isEmpty()) << c.id;
@@ -159,23 +160,23 @@ TEST_F (ScreenHelp, OpensBesideItsControlAndStaysOnScreen)
 TEST_F (ScreenHelp, TheScenesBubbleFollowsThePointer)
 {
     auto& s = screen();
-    s.hoverId = controlId::scene;
-    s.hoverSince = now - 2;
+    s.state.hoverId = controlId::scene;
+    s.state.hoverSince = now - 2;
     for (const auto& [pointer, x] : { std::pair { juce::Point<float> (100, 40), 108.0f },
                                       std::pair { juce::Point<float> (120, 40), 128.0f },
                                       std::pair { juce::Point<float> (300, 60), 213.0f } })
     {
-        s.pointerPos = pointer;
+        s.state.pointerPos = pointer;
         s.canvas.begin (s.canvas.scale);
         s.hits = { { controlId::scene, 6, 21, 308, 118 } };
-        s.helpBubble (now);
+        helpBubble ({ s.canvas, *s.palette, s.hits, s.state, now });
         EXPECT_EQ (bubble().getPosition(), juce::Point<float> (x, pointer.y));
     }
 }
 
 TEST_F (ScreenHelp, TheThreeRegionsOfARowShowTheSameText)
 {
-    screen().settingsOpen = true;
+    screen().state.settingsOpen = true;
     juce::StringArray seen;
     for (const auto id : { controlId::row (4), controlId::rowLeft (4), controlId::rowRight (4) })
     {
@@ -204,7 +205,7 @@ TEST_F (ScreenHelp, EveryControlOfTheScreenHasAnEntry)
     std::set<int> ids { controlId::scene };
     for (bool open : { false, true })
     {
-        screen().settingsOpen = open;
+        screen().state.settingsOpen = open;
         screen().renderNow();
         for (const auto& h : screen().hits)
             ids.insert (h.id);

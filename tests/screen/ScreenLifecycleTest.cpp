@@ -1,5 +1,7 @@
 #include "ScreenFixture.h"
 
+#include "screen/input/DragTargets.h"
+
 namespace
 {
 struct GestureLog : juce::AudioProcessorParameter::Listener
@@ -15,7 +17,7 @@ using ScreenLifecycle = ScreenFixture;
 TEST_F (ScreenLifecycle, StartsShowingTheCurrentWidthWithAPicture)
 {
     setPlain ("wide", 0.8f);
-    EXPECT_FLOAT_EQ (screen().shownWide, 0.8f);
+    EXPECT_FLOAT_EQ (screen().scene.motion.shownWide, 0.8f);
     EXPECT_EQ (screen().canvas.img.getWidth(), 960);
     EXPECT_FALSE (screen().hits.empty());
 }
@@ -29,9 +31,9 @@ TEST_F (ScreenLifecycle, ClosingDuringADragEndsItsGesture)
         auto* p = processor.apvts.getParameter (c.param);
         p->addListener (&log);
         // As a press on the control leaves it: its gesture open.
-        if (const auto* param = Screen::dragParamId (c.dragId))
+        if (const auto* param = dragTarget::paramOf (c.dragId))
             screen().parameters.beginGesture (param);
-        screen().dragId = c.dragId;
+        screen().state.dragId = c.dragId;
         screenPtr.reset();
         p->removeListener (&log);
         EXPECT_EQ (log.ended, c.ended) << c.dragId;

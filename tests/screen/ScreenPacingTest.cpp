@@ -81,26 +81,26 @@ TEST_F (ScreenPace, FrameRateFollowsWhatTheScreenIsDoing)
               processor.outputPeak.store (0.1f);
               processor.lastBlockMs.store (juce::Time::getMillisecondCounter() - 1000);
           }, 20 },
-        { "pointer just moved", [] (Screen& s, double now) { s.lastPointerActivity = now - 0.1; }, 30 },
-        { "pointer moved a while ago", [] (Screen& s, double now) { s.lastPointerActivity = now - 0.5; }, 20 },
+        { "pointer just moved", [] (Screen& s, double now) { s.state.lastPointerActivity = now - 0.1; }, 30 },
+        { "pointer moved a while ago", [] (Screen& s, double now) { s.state.lastPointerActivity = now - 0.5; }, 20 },
         { "pointer just moved at 60", [this] (Screen& s, double now) {
               processor.uiTree.setProperty ("fps", "60", nullptr);
-              s.lastPointerActivity = now - 0.1;
+              s.state.lastPointerActivity = now - 0.1;
           }, 60 },
-        { "dragging", [] (Screen& s, double) { s.dragId = 12; }, 30 },
-        { "message showing", [] (Screen& s, double now) { s.message = Screen::Message { "HI", now + 1 }; }, 30 },
-        { "message over", [] (Screen& s, double now) { s.message = Screen::Message { "HI", now - 1 }; }, 20 },
-        { "mascot reacting", [] (Screen& s, double now) { s.reaction = Screen::Reaction { "HOP!", true, now }; }, 30 },
+        { "dragging", [] (Screen& s, double) { s.state.dragId = 12; }, 30 },
+        { "message showing", [] (Screen& s, double now) { s.state.message = Message { "HI", now + 1 }; }, 30 },
+        { "message over", [] (Screen& s, double now) { s.state.message = Message { "HI", now - 1 }; }, 20 },
+        { "mascot reacting", [] (Screen& s, double now) { s.state.reaction = Reaction { "HOP!", true, now }; }, 30 },
         { "width catching up", [this] (Screen&, double) { setPlain ("wide", 0.9f); }, 30 },
         { "width catching up under the settings page", [this] (Screen& s, double) {
               setPlain ("wide", 0.9f);
-              s.settingsOpen = true;
+              s.state.settingsOpen = true;
           }, 20 },
         { "eco resting", [this] (Screen&, double) { processor.uiTree.setProperty ("eco", "ON", nullptr); }, 15 },
         { "eco with pointer at 60", [this] (Screen& s, double now) {
               processor.uiTree.setProperty ("eco", "ON", nullptr);
               processor.uiTree.setProperty ("fps", "60", nullptr);
-              s.lastPointerActivity = now;
+              s.state.lastPointerActivity = now;
           }, 30 },
     };
 
@@ -112,7 +112,7 @@ TEST_F (ScreenPace, FrameRateFollowsWhatTheScreenIsDoing)
         setPlain ("wide", 0.5f);
         screenPtr.reset();
 
-        const auto now = Screen::clock();
+        const auto now = ScreenClock::real();
         c.setup (screen(), now);
         EXPECT_DOUBLE_EQ (pacing::frameInterval (screen().currentPace (now)), 1.0 / c.framesPerSecond) << c.name;
     }

@@ -2,15 +2,15 @@
 
 #include "render/Palettes.h"
 
-// Found by argument-dependent lookup, so both live beside Screen::Hit.
-static bool operator== (const Screen::Hit& a, const Screen::Hit& b)
+// Found by argument-dependent lookup, so both live beside Hit.
+static bool operator== (const Hit& a, const Hit& b)
 {
     using juce::exactlyEqual;
     return a.id == b.id && exactlyEqual (a.x, b.x) && exactlyEqual (a.y, b.y) && exactlyEqual (a.w, b.w)
            && exactlyEqual (a.h, b.h);
 }
 
-static void PrintTo (const Screen::Hit& h, std::ostream* os)
+static void PrintTo (const Hit& h, std::ostream* os)
 {
     *os << "{" << h.id << ", " << h.x << ", " << h.y << ", " << h.w << ", " << h.h << "}";
 }
@@ -25,7 +25,7 @@ using ScreenPanel = ScreenFixture;
 TEST_F (ScreenPanel, AddsTheControlRegionsInDrawingOrder)
 {
     screen().renderNow();
-    const std::vector<Screen::Hit> expected {
+    const std::vector<Hit> expected {
         { 1, 280, 6, 34, 12 },    { 2, 265, 6, 12, 12 },     { 3, 235, 6, 12, 12 },     { 4, 249, 6, 12, 12 },
         { 5, 219, 6, 13, 12 },    { 8, 141, 6, 75, 12 },     { 6, 141, 6, 10, 12 },     { 7, 206, 6, 10, 12 },
         { 9, 6, 21, 308, 118 },
@@ -38,7 +38,7 @@ TEST_F (ScreenPanel, AddsTheControlRegionsInDrawingOrder)
 
 TEST_F (ScreenPanel, TheSettingsPageLeavesOnlyItsTwoButtonsClickable)
 {
-    screen().settingsOpen = true;
+    screen().state.settingsOpen = true;
     screen().renderNow();
     ASSERT_GE (screen().hits.size(), 3u);
     EXPECT_EQ (screen().hits[0].id, 1);
@@ -50,9 +50,13 @@ TEST_F (ScreenPanel, TheSettingsPageLeavesOnlyItsTwoButtonsClickable)
 
 TEST_F (ScreenPanel, APanelWithoutIdRecordsNoRegion)
 {
-    screen().hits.clear();
-    screen().pan (10, 10, 20, 20, 'k', 0);
-    EXPECT_TRUE (screen().hits.empty());
+    px::Canvas canvas;
+    canvas.begin (1);
+    Hits hits;
+    const ScreenState state;
+    const Frame frame { canvas, kPal[0], hits, state, 0 };
+    frame.pan (10, 10, 20, 20, 'k', controlId::none);
+    EXPECT_TRUE (hits.empty());
 }
 
 TEST_F (ScreenPanel, FitsThePresetNameIntoItsField)
@@ -64,7 +68,7 @@ TEST_F (ScreenPanel, FitsThePresetNameIntoItsField)
                            Case { "FIFTEEN LETTERS", "FIFTEEN LETT.." },
                            Case { "ABCDEFGHIJK MNOP", "ABCDEFGHIJK.." },
                            Case { "", "" } })
-        EXPECT_EQ (screen().fitPresetName (c.name), juce::String (c.shown)) << c.name;
+        EXPECT_EQ (PanelView::fitPresetName (screen().canvas, c.name), juce::String (c.shown)) << c.name;
 }
 
 TEST_F (ScreenPanel, HoveredAndDraggedFramesTurnWhite)
@@ -75,8 +79,8 @@ TEST_F (ScreenPanel, HoveredAndDraggedFramesTurnWhite)
     EXPECT_EQ (saveTop, screen().palette->colour[5]);
     EXPECT_EQ (wideTop, screen().palette->colour[5]);
 
-    screen().hoverId = 5;
-    screen().dragId = 11;
+    screen().state.hoverId = 5;
+    screen().state.dragId = 11;
     screen().renderNow();
     EXPECT_EQ (pixelAt (225, 6), kWhite);
     EXPECT_EQ (pixelAt (140, 142), kWhite);

@@ -59,7 +59,7 @@ TEST_F (ScreenPointer, DraggingABarFollowsThePointerAndClampsAsOneGesture)
         host.clear();
 
         press (trackX (bar.x, 0.2f), bar.y);
-        EXPECT_EQ (screen().dragId, bar.id);
+        EXPECT_EQ (screen().state.dragId, bar.id);
         EXPECT_NEAR (normalised (bar.param), 0.2f, 1e-4f);
 
         drag (trackX (bar.x, 0.9f), bar.y + 30);
@@ -72,7 +72,7 @@ TEST_F (ScreenPointer, DraggingABarFollowsThePointerAndClampsAsOneGesture)
         // Releasing over another control ends the drag and nothing else.
         release (60, 150);
         expectOneGesture (bar.param);
-        EXPECT_EQ (screen().dragId, 0);
+        EXPECT_EQ (screen().state.dragId, 0);
         EXPECT_EQ ((int) plain (paramId::wideMode), (int) WideMode::spread);
     }
 }
@@ -129,7 +129,7 @@ TEST_F (ScreenPointer, MascotDragWidensAwayFromTheCentre)
 
         EXPECT_NEAR (plain (paramId::wide), c.expected, 1e-5f) << c.pressX << " by " << c.moveBy;
         expectOneGesture (paramId::wide);
-        EXPECT_FALSE (screen().reaction.has_value()) << "a drag is no click";
+        EXPECT_FALSE (screen().state.reaction.has_value()) << "a drag is no click";
     }
 }
 
@@ -139,13 +139,13 @@ TEST_F (ScreenPointer, MascotClickReactsUnlessThePressMovedMoreThanTwoPixels)
     const auto pixel = 320.0f / 1000.0f;
     for (const auto& [pixels, reacts] : { std::pair { 2, true }, std::pair { 3, false } })
     {
-        screen().reaction.reset();
+        screen().state.reaction.reset();
         setPlain (paramId::wide, 0.5f);
         press (200, 80);
         drag (200 + (float) pixels * pixel, 80);
         EXPECT_NEAR (plain (paramId::wide), 0.5f + (float) pixels * pixel / 120, 1e-5f) << "WIDE follows";
         release (200 + (float) pixels * pixel, 80);
-        EXPECT_EQ (screen().reaction.has_value(), reacts) << pixels;
+        EXPECT_EQ (screen().state.reaction.has_value(), reacts) << pixels;
     }
 }
 
@@ -158,8 +158,8 @@ TEST_F (ScreenPointer, ReactionsComeFromTheTableAndNeverRepeat)
     for (int i = 0; i < 60; ++i)
     {
         click (200, 80);
-        ASSERT_TRUE (screen().reaction.has_value());
-        const auto& r = *screen().reaction;
+        ASSERT_TRUE (screen().state.reaction.has_value());
+        const auto& r = *screen().state.reaction;
         ASSERT_EQ (table.count (r.text), 1u) << r.text;
         EXPECT_EQ (r.happy, table.at (r.text));
         EXPECT_NE (r.text, previous);
@@ -178,8 +178,8 @@ TEST_F (ScreenPointer, PopupMenuClicksDoNothing)
                                     std::pair { 40.0f, 187.0f }, std::pair { 296.0f, 12.0f } })
         {
             press (x, y, 1, mods);
-            EXPECT_FALSE (screen().pointerDown);
-            EXPECT_EQ (screen().dragId, 0);
+            EXPECT_FALSE (screen().state.pointerDown);
+            EXPECT_EQ (screen().state.dragId, 0);
             release (x, y, 1, mods);
         }
 
@@ -190,8 +190,8 @@ TEST_F (ScreenPointer, PopupMenuClicksDoNothing)
         release (x, y);
     }
     expectNothingHeard();
-    EXPECT_FALSE (screen().settingsOpen);
-    EXPECT_FALSE (screen().reaction.has_value());
+    EXPECT_FALSE (screen().state.settingsOpen);
+    EXPECT_FALSE (screen().state.reaction.has_value());
 }
 
 TEST_F (ScreenPointer, MultiClicksActOnceOnTogglesAndOnEveryClickElsewhere)
@@ -204,8 +204,8 @@ TEST_F (ScreenPointer, MultiClicksActOnceOnTogglesAndOnEveryClickElsewhere)
     };
 
     doubleClick (296, 12);
-    EXPECT_TRUE (screen().settingsOpen);
-    screen().settingsOpen = false;
+    EXPECT_TRUE (screen().state.settingsOpen);
+    screen().state.settingsOpen = false;
 
     doubleClick (271, 12);
     EXPECT_TRUE ((bool) processor.uiTree[uiKey::help]);
@@ -258,23 +258,23 @@ TEST_F (ScreenPointer, ChorusAndHaasCycleWhenClickedAgain)
     click (60, 149);
     EXPECT_EQ ((int) plain (paramId::wideMode), (int) WideMode::chorus);
     EXPECT_EQ ((int) plain (paramId::chorusType), (int) ChorusType::one) << "choosing keeps the type";
-    EXPECT_FALSE (screen().message.has_value());
+    EXPECT_FALSE (screen().state.message.has_value());
 
     for (const auto* expected : { "CHORUS II", "CHORUS I+II", "CHORUS I" })
     {
         click (60, 149);
-        ASSERT_TRUE (screen().message.has_value());
-        EXPECT_EQ (screen().message->text, expected);
+        ASSERT_TRUE (screen().state.message.has_value());
+        EXPECT_EQ (screen().state.message->text, expected);
     }
 
     click (40, 171);
     EXPECT_EQ ((int) plain (paramId::wideMode), (int) WideMode::haas);
     click (40, 171);
     EXPECT_EQ ((int) plain (paramId::haasSide), (int) HaasSide::left);
-    EXPECT_EQ (screen().message->text, "HAAS DELAY LEFT");
+    EXPECT_EQ (screen().state.message->text, "HAAS DELAY LEFT");
     click (40, 171);
     EXPECT_EQ ((int) plain (paramId::haasSide), (int) HaasSide::right);
-    EXPECT_EQ (screen().message->text, "HAAS DELAY RIGHT");
+    EXPECT_EQ (screen().state.message->text, "HAAS DELAY RIGHT");
 
     host.clear();
     click (25, 160); // PHASER, chosen twice: the second click changes nothing
@@ -293,30 +293,30 @@ TEST_F (ScreenPointer, HoverTracksTheControlAndSetsItsCursor)
                            Case { 178, 12, controlId::presetName, MouseCursor::PointingHandCursor },
                            Case { 1, 1, controlId::none, MouseCursor::NormalCursor } })
     {
-        const auto before = Screen::clock();
+        const auto before = ScreenClock::real();
         move (c.x, c.y);
-        EXPECT_EQ (screen().hoverId, c.id);
-        EXPECT_GE (screen().hoverSince, before);
-        EXPECT_NEAR (screen().pointerPos.x, c.x, 1e-3f);
-        EXPECT_NEAR (screen().pointerPos.y, c.y, 1e-3f);
+        EXPECT_EQ (screen().state.hoverId, c.id);
+        EXPECT_GE (screen().state.hoverSince, before);
+        EXPECT_NEAR (screen().state.pointerPos.x, c.x, 1e-3f);
+        EXPECT_NEAR (screen().state.pointerPos.y, c.y, 1e-3f);
         EXPECT_TRUE (screen().getMouseCursor() == MouseCursor (c.cursor)) << c.id;
     }
 
-    const auto since = screen().hoverSince;
+    const auto since = screen().state.hoverSince;
     move (2, 2);
-    EXPECT_EQ (screen().hoverSince, since) << "same control, same time";
+    EXPECT_EQ (screen().state.hoverSince, since) << "same control, same time";
 
     press (120, 150);
     screen().mouseExit (pointerEvent ({ -5, -5 }));
-    EXPECT_EQ (screen().pointerPos, juce::Point<float> (-1, -1));
-    EXPECT_EQ (screen().hoverId, 0);
-    EXPECT_FALSE (screen().pointerDown);
+    EXPECT_EQ (screen().state.pointerPos, juce::Point<float> (-1, -1));
+    EXPECT_EQ (screen().state.hoverId, 0);
+    EXPECT_FALSE (screen().state.pointerDown);
 }
 
 TEST_F (ScreenPointer, TheVersionRowOpensOnlyTheMakersPage)
 {
     juce::StringArray opened;
-    screen().openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
     screen().hits = { { controlId::version, 0, 30, 320, 100 } };
 
     move (100, 50);
@@ -326,7 +326,7 @@ TEST_F (ScreenPointer, TheVersionRowOpensOnlyTheMakersPage)
 
     storeOnComputer ("updateVersion", "9.0.0");
     screenPtr.reset();
-    screen().openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
     screen().hits = { { controlId::version, 0, 30, 320, 100 } };
     move (100, 50);
     EXPECT_TRUE (screen().getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
@@ -337,10 +337,10 @@ TEST_F (ScreenPointer, TheVersionRowOpensOnlyTheMakersPage)
 TEST (ScreenMakerPage, OnlyAddressesUnderTheSitePrefixCount)
 {
     const juce::String site (QUILLOW_SITE_PREFIX);
-    EXPECT_TRUE (Screen::isMakerPage (site + "plugins/quillow/"));
+    EXPECT_TRUE (ControlActions::isMakerPage (site + "plugins/quillow/"));
     const auto host = site.fromFirstOccurrenceOf ("://", false, false).upToFirstOccurrenceOf ("/", false, false);
     for (const auto& address : { juce::String(), "http://" + host + "/plugins/quillow/",
                                  "https://" + host + ".example.net/plugins/quillow/",
                                  "https://example.net/" + host + "/", juce::String ("file:///etc/passwd") })
-        EXPECT_FALSE (Screen::isMakerPage (address)) << address;
+        EXPECT_FALSE (ControlActions::isMakerPage (address)) << address;
 }

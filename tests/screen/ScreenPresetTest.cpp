@@ -64,7 +64,7 @@ protected:
     }
 
     juce::String preset() const { return processor.uiTree.getProperty (uiKey::preset, "DEFAULT").toString(); }
-    juce::String shownMessage() { return screen().message.has_value() ? screen().message->text : juce::String(); }
+    juce::String shownMessage() { return screen().state.message.has_value() ? screen().state.message->text : juce::String(); }
 
     void previous() { click (145, 12); }
     void next() { click (210, 12); }
@@ -128,7 +128,7 @@ TEST_F (ScreenPresets, ArrowsBrowseAndWrapAtBothEnds)
         EXPECT_EQ (preset(), c.to) << c.from << (c.forward ? " >" : " <");
     }
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.1f) << "USER 2 was loaded last";
-    EXPECT_FALSE (screen().message.has_value());
+    EXPECT_FALSE (screen().state.message.has_value());
 
     // The name field steps forward too, and a double-click steps twice.
     choose ("DEFAULT");
@@ -203,7 +203,7 @@ TEST_F (ScreenPresets, UnreadableFilesAreSkippedInTheDirectionOfTravel)
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.7f);
     EXPECT_EQ (shownMessage(), "SKIPPED UNREADABLE PRESET");
 
-    screen().message.reset();
+    screen().state.message.reset();
     previous();
     EXPECT_EQ (preset(), "USER 1");
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
@@ -332,7 +332,7 @@ TEST_F (ScreenPresets, AFileWhoseNameBeginsWithATildeLoadsFromThePresetFolder)
 
     EXPECT_EQ (preset(), "~TILDE");
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
-    EXPECT_FALSE (screen().message.has_value());
+    EXPECT_FALSE (screen().state.message.has_value());
 }
 
 TEST_F (ScreenPresets, AFailedSaveChangesNothing)

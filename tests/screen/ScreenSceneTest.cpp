@@ -2,6 +2,7 @@
 
 #include "plugin/ParameterIds.h"
 #include "render/Palettes.h"
+#include "screen/views/ValueTexts.h"
 
 #include <thread>
 
@@ -32,8 +33,8 @@ protected:
     {
         screenPtr.reset();
         auto& s = screen();
-        s.nextBlink = Screen::clock() + 100;
-        s.blinkStart = -9;
+        s.scene.motion.nextBlink = ScreenClock::real() + 100;
+        s.scene.motion.blinkStart = -9;
         return s;
     }
 
@@ -42,8 +43,8 @@ protected:
     {
         auto& s = screen();
         publish (peak, correlation, ageMs);
-        s.meterTime = -9;
-        s.peakHold = 0;
+        s.scene.motion.meterTime = -9;
+        s.scene.motion.peakHold = 0;
         s.renderNow();
         return s;
     }
@@ -83,7 +84,7 @@ TEST_F (ScreenScene, WidthReadoutShowsTheRawValueAndTheMode)
         setPlain (paramId::wide, c.wide);
         setPlain (paramId::chorusType, (float) c.chorus);
         setPlain (paramId::haasSide, (float) c.side);
-        EXPECT_EQ (screen().widthReadout(), c.expected);
+        EXPECT_EQ (valueText::widthReadout (screen().parameters), c.expected);
     }
 
     // The line is drawn: its first run of outline text, up to the bitmap dot.
@@ -151,7 +152,7 @@ TEST_F (ScreenScene, MascotStateFollowsLevelPointerAndMood)
     // Mouth in quarters of the held level.
     for (const auto& [peak, mouth] : { std::pair { 0.0f, 0.0f }, { 0.16f, 0.25f }, { 0.3f, 0.5f }, { 0.5f, 0.75f }, { 0.9f, 1.0f } })
     {
-        EXPECT_EQ (sampled (peak, 1.0f).st.mouth, mouth) << peak;
+        EXPECT_EQ (sampled (peak, 1.0f).scene.motion.st.mouth, mouth) << peak;
     }
 
     // Gaze in eighths; outside the component it recentres.
@@ -159,44 +160,44 @@ TEST_F (ScreenScene, MascotStateFollowsLevelPointerAndMood)
     for (const auto& [x, gaze] : { std::pair { -1.0f, 0.0f }, { 160.0f, 0.0f }, { 178.0f, 0.25f }, { 190.0f, 0.5f },
                                    { 100.0f, -1.0f }, { 319.0f, 1.0f }, { 146.0f, -0.25f } })
     {
-        s.pointerPos = { x, 50 };
+        s.state.pointerPos = { x, 50 };
         s.renderNow();
-        EXPECT_EQ (s.st.gaze, gaze) << x;
+        EXPECT_EQ (s.scene.motion.st.gaze, gaze) << x;
     }
 
     // Wide and in phase is happy, out of phase strains, a reaction decides while it lasts.
     setPlain (paramId::wide, 0.9f);
     freshScreen();
-    EXPECT_TRUE (sampled (0.5f, 0.5f).st.happy);
-    EXPECT_TRUE (sampled (0.5f, -0.3f).st.strain);
-    EXPECT_FALSE (screen().st.happy);
-    screen().reaction = Screen::Reaction { "!?", false, Screen::clock() };
+    EXPECT_TRUE (sampled (0.5f, 0.5f).scene.motion.st.happy);
+    EXPECT_TRUE (sampled (0.5f, -0.3f).scene.motion.st.strain);
+    EXPECT_FALSE (screen().scene.motion.st.happy);
+    screen().state.reaction = Reaction { "!?", false, ScreenClock::real() };
     screen().renderNow();
-    EXPECT_FALSE (screen().st.strain);
-    EXPECT_FALSE (screen().st.happy);
+    EXPECT_FALSE (screen().scene.motion.st.strain);
+    EXPECT_FALSE (screen().scene.motion.st.happy);
     EXPECT_NE (textCmd ("!?"), nullptr);
 }
 
 TEST_F (ScreenScene, BlinksAndFreezesUnderTheSettingsPage)
 {
     auto& s = freshScreen();
-    s.nextBlink = Screen::clock() - 1;
+    s.scene.motion.nextBlink = ScreenClock::real() - 1;
     s.renderNow();
-    EXPECT_TRUE (s.st.blink);
-    EXPECT_GT (s.nextBlink, Screen::clock() + 1.9);
+    EXPECT_TRUE (s.scene.motion.st.blink);
+    EXPECT_GT (s.scene.motion.nextBlink, ScreenClock::real() + 1.9);
 
     // While the page is open the mascot keeps its last state.
-    s.settingsOpen = true;
+    s.state.settingsOpen = true;
     setPlain (paramId::wide, 1.0f);
-    s.blinkStart = -9;
+    s.scene.motion.blinkStart = -9;
     s.renderNow();
-    EXPECT_TRUE (s.st.blink);
-    EXPECT_EQ (s.st.width, 0.5f);
+    EXPECT_TRUE (s.scene.motion.st.blink);
+    EXPECT_EQ (s.scene.motion.st.width, 0.5f);
 
-    s.settingsOpen = false;
+    s.state.settingsOpen = false;
     s.renderNow();
-    EXPECT_FALSE (s.st.blink);
-    EXPECT_GT (s.st.width, 0.5f);
+    EXPECT_FALSE (s.scene.motion.st.blink);
+    EXPECT_GT (s.scene.motion.st.width, 0.5f);
 }
 
 TEST_F (ScreenScene, IdleScreenRepaintsNothing)
@@ -206,19 +207,19 @@ TEST_F (ScreenScene, IdleScreenRepaintsNothing)
         setPlain (paramId::wideMode, (float) mode);
         setPlain (paramId::wide, 0.8f);
         auto& s = freshScreen();
-        s.pointerPos = { 200, 80 };
-        s.animClock = 1.7;
+        s.state.pointerPos = { 200, 80 };
+        s.scene.motion.animClock = 1.7;
         s.renderNow();
 
-        const auto builds = s.bodyBuilds;
+        const auto builds = s.scene.figure2D.bodyBuilds();
         for (int frame = 0; frame < 3; ++frame)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
             EXPECT_FALSE (s.renderNow()) << (int) mode;
             EXPECT_TRUE (s.canvas.end().isEmpty()) << (int) mode;
         }
-        EXPECT_EQ (s.animClock, 1.7) << (int) mode;
-        EXPECT_EQ (s.bodyBuilds, builds) << "a steady pose shades nothing";
+        EXPECT_EQ (s.scene.motion.animClock, 1.7) << (int) mode;
+        EXPECT_EQ (s.scene.figure2D.bodyBuilds(), builds) << "a steady pose shades nothing";
     }
 }
 
@@ -230,20 +231,20 @@ TEST_F (ScreenScene, ClockRunsOnlyWithSound)
     sampled (0.5f, 1.0f);
     std::this_thread::sleep_for (std::chrono::milliseconds (40));
     publish (0.5f, 1.0f);
-    const auto before = s.animClock;
+    const auto before = s.scene.motion.animClock;
     EXPECT_TRUE (s.renderNow());
-    EXPECT_GT (s.animClock, before + 0.03);
-    EXPECT_LE (s.animClock, before + 0.1);
+    EXPECT_GT (s.scene.motion.animClock, before + 0.03);
+    EXPECT_LE (s.scene.motion.animClock, before + 0.1);
 
     // Audio stopped: the chorus wave and arm sway stand still (the mouth already closed).
     publish (0.5f, 1.0f, 500);
-    s.peakHold = 0;
+    s.scene.motion.peakHold = 0;
     std::this_thread::sleep_for (std::chrono::milliseconds (70));
     s.renderNow();
-    const auto stopped = s.animClock;
+    const auto stopped = s.scene.motion.animClock;
     std::this_thread::sleep_for (std::chrono::milliseconds (40));
     EXPECT_FALSE (s.renderNow());
-    EXPECT_EQ (s.animClock, stopped);
+    EXPECT_EQ (s.scene.motion.animClock, stopped);
 }
 
 TEST_F (ScreenScene, FramePacingSettlesAfterAWideChange)
@@ -257,14 +258,14 @@ TEST_F (ScreenScene, FramePacingSettlesAfterAWideChange)
 
         // Frames at the pace the screen asks for, until it stops animating.
         double elapsed = 0;
-        for (int frame = 0; frame < 100 && s.currentPace (Screen::clock()).animating; ++frame)
+        for (int frame = 0; frame < 100 && s.currentPace (ScreenClock::real()).animating; ++frame)
         {
-            elapsed += pacing::frameInterval (s.currentPace (Screen::clock()));
+            elapsed += pacing::frameInterval (s.currentPace (ScreenClock::real()));
             s.renderNow();
         }
         EXPECT_LT (elapsed, 1.0) << eco;
-        EXPECT_EQ (s.shownWide, 1.0f) << eco;
-        EXPECT_DOUBLE_EQ (pacing::frameInterval (s.currentPace (Screen::clock())), eco == juce::String ("ON") ? 1.0 / 15 : 1.0 / 20);
+        EXPECT_EQ (s.scene.motion.shownWide, 1.0f) << eco;
+        EXPECT_DOUBLE_EQ (pacing::frameInterval (s.currentPace (ScreenClock::real())), eco == juce::String ("ON") ? 1.0 / 15 : 1.0 / 20);
     }
 }
 
@@ -290,7 +291,7 @@ TEST_F (ScreenScene, MetersAreSampledFifteenTimesASecondAtEveryPace)
     {
         auto& s = freshScreen();
         s.canvas.begin (s.canvas.scale);
-        const auto start = Screen::clock();
+        const auto start = ScreenClock::real();
         double lastFrame = -1;
         int frames = 0, samples = 0;
         float shown = -9;
@@ -306,8 +307,8 @@ TEST_F (ScreenScene, MetersAreSampledFifteenTimesASecondAtEveryPace)
             publish (0.5f, (float) (frames++ % 50) / 50.0f - 0.5f);
             s.hits.clear();
             s.step (now);
-            samples += juce::exactlyEqual (s.shownCorr, shown) ? 0 : 1;
-            shown = s.shownCorr;
+            samples += juce::exactlyEqual (s.scene.motion.shownCorr, shown) ? 0 : 1;
+            shown = s.scene.motion.shownCorr;
         }
         s.canvas.end();
         EXPECT_NEAR (samples, 45, 1) << c.name << ", " << frames << " frames";

@@ -68,7 +68,7 @@ TEST_F (ScreenScope, ShowsTheOutputInPlaceOfTheMascotWhileChosen)
 TEST_F (ScreenScope, SilenceAfterSoundSettlesOnIdenticalFrames)
 {
     auto& s = screen();
-    s.nextBlink = Screen::clock() + 100;
+    s.scene.motion.nextBlink = ScreenClock::real() + 100;
     play (engine_test::noise (2), 4800);
     EXPECT_TRUE (s.renderNow());
 
@@ -77,7 +77,7 @@ TEST_F (ScreenScope, SilenceAfterSoundSettlesOnIdenticalFrames)
     std::this_thread::sleep_for (std::chrono::milliseconds (450));
     play ([] (int) { return std::pair { 0.0f, 0.0f }; }, 4800);
     s.renderNow();
-    EXPECT_EQ (s.scopePlot.litPixels(), 0);
+    EXPECT_EQ (s.scene.scope.plot.litPixels(), 0);
     EXPECT_EQ (freshPixels (100, 220, 21, 130), 0);
 
     play ([] (int) { return std::pair { 0.0f, 0.0f }; }, 4800);

@@ -15,7 +15,7 @@ float rowTop (int r)
 class ScreenSettingsPage : public ScreenFixture
 {
 protected:
-    ScreenSettingsPage() { screen().settingsOpen = true; }
+    ScreenSettingsPage() { screen().state.settingsOpen = true; }
 
     // The number of swatches with the underline of the chosen palette.
     int underlinedSwatches()
@@ -55,7 +55,7 @@ TEST (ScreenSettingsValue, ShowsTheStoredValueUnlessEcoOrAMissingGpuForceAnother
                            Shown { "eco", "ON", true, false, "ON" },
                            Shown { "safe", "OFF", true, true, "OFF" } })
     {
-        EXPECT_EQ (Screen::shownValue (c.key, c.stored, c.eco, c.noGpu),
+        EXPECT_EQ (SettingsPage::shownValue (c.key, c.stored, c.eco, c.noGpu),
                    juce::String (juce::CharPointer_UTF8 (c.expected)))
             << c.key << " " << c.stored << " eco " << c.eco << " no GPU " << c.noGpu;
     }
@@ -158,7 +158,7 @@ TEST_F (ScreenSettingsPage, HoverHighlightsTheRowAndWhitensOnlyThatArrow)
         EXPECT_EQ (rightArrow(), screen().palette->colour[15]);
 
         pointTo (279.5f);
-        EXPECT_EQ (screen().hoverId, controlId::rowRight (r));
+        EXPECT_EQ (screen().state.hoverId, controlId::rowRight (r));
         EXPECT_EQ (rowBackground(), screen().palette->colour[10]) << scale;
         EXPECT_EQ (rightArrow(), kWhite) << scale;
         EXPECT_EQ (leftArrow(), screen().palette->colour[15]) << scale;
@@ -169,7 +169,7 @@ TEST_F (ScreenSettingsPage, HoverHighlightsTheRowAndWhitensOnlyThatArrow)
         EXPECT_EQ (rightArrow(), screen().palette->colour[15]) << scale;
 
         pointTo (150);
-        EXPECT_EQ (screen().hoverId, controlId::row (r));
+        EXPECT_EQ (screen().state.hoverId, controlId::row (r));
         EXPECT_EQ (rowBackground(), screen().palette->colour[10]) << scale;
         EXPECT_EQ (pixelAt (200, rowTop (r + 1) - 1), screen().palette->colour[4]) << "next row stays";
     }
@@ -179,13 +179,13 @@ TEST_F (ScreenSettingsPage, VersionRowAnnouncesANewerVersionWithABadge)
 {
     renderAtScale (3);
     EXPECT_TRUE (textRuns (screen().canvas).contains ("UP TO DATE"));
-    screen().hoverId = controlId::version;
+    screen().state.hoverId = controlId::version;
     screen().renderNow();
     EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[4]) << "no highlight without an update";
 
     screenPtr.reset();
     storeOnComputer ("updateVersion", "1.2.0");
-    screen().settingsOpen = true;
+    screen().state.settingsOpen = true;
     screen().renderNow();
     const auto runs = textRuns (screen().canvas);
     EXPECT_TRUE (runs.contains ("1.2.0 AVAILABLE  ")) << runs.joinIntoString ("|");
@@ -196,7 +196,7 @@ TEST_F (ScreenSettingsPage, VersionRowAnnouncesANewerVersionWithABadge)
     EXPECT_EQ (pixelAt (273 - w + 0.5f, 138.5f), 0xFFFF3030);
     EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[4]);
 
-    screen().hoverId = controlId::version;
+    screen().state.hoverId = controlId::version;
     screen().renderNow();
     EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[10]);
 }
@@ -205,7 +205,7 @@ TEST_F (ScreenSettingsPage, ClosedPageDrawsNothingOverThePanel)
 {
     renderAtScale (3);
     EXPECT_TRUE (textRuns (screen().canvas).contains ("SAVED WITH YOUR PROJECT"));
-    screen().settingsOpen = false;
+    screen().state.settingsOpen = false;
     screen().renderNow();
     EXPECT_FALSE (textRuns (screen().canvas).contains ("SAVED WITH YOUR PROJECT"));
 }
@@ -294,14 +294,14 @@ TEST_F (ScreenSettingsClicks, ChangesGoWhereTheirRowIsKeptAndReachEveryScreen)
 TEST_F (ScreenSettingsClicks, VersionRowOpensTheProductPageOnlyWhenAnUpdateIsKnown)
 {
     juce::StringArray opened;
-    screen().openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
     clickOn (controlId::version);
     EXPECT_TRUE (opened.isEmpty()) << "up to date";
 
     screenPtr.reset();
     storeOnComputer ("updateVersion", "1.2.0");
-    screen().settingsOpen = true;
-    screen().openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().state.settingsOpen = true;
+    screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
     screen().renderNow();
     clickOn (controlId::version);
     clickOn (controlId::version, 2);

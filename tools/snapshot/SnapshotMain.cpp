@@ -94,7 +94,7 @@ bool parse (int argc, char** argv, Options& o)
             o.level = value.getFloatValue();
         else if (option == "--corr")
             o.corr = value.getFloatValue();
-        else if (option == "--reaction" && value.containsOnly ("0123456789") && value.getIntValue() < Screen::reactionCount())
+        else if (option == "--reaction" && value.containsOnly ("0123456789") && value.getIntValue() < ControlActions::reactionCount())
             o.pose.reaction = value.getIntValue();
         else if (option == "--clock")
             o.pose.clock = value.getDoubleValue();
@@ -138,9 +138,9 @@ bool restPointer (Screen& screen, const Options& o)
         return false;
 
     if (o.pose.pointer.x < 0)
-        screen.pointerPos = { hit->x + hit->w / 2, hit->y + hit->h / 2 };
-    screen.hoverId = o.restOn;
-    screen.hoverSince = screen.now() - 2;
+        screen.state.pointerPos = { hit->x + hit->w / 2, hit->y + hit->h / 2 };
+    screen.state.hoverId = o.restOn;
+    screen.state.hoverSince = screen.now() - 2;
     screen.renderNow();
     return true;
 }
@@ -151,10 +151,10 @@ bool awaitHead (QuillowProcessor& processor, juce::Component& window, Screen& sc
 {
     window.addToDesktop (0);
     window.setVisible (true);
-    for (int i = 0; i < 2000 && ! screen.mibbet3D.hasFailed(); ++i)
+    for (int i = 0; i < 2000 && ! screen.scene.figure3D.renderer.hasFailed(); ++i)
     {
         holdScene (processor, screen, o);
-        if (screen.current3D.pixels != nullptr)
+        if (screen.scene.figure3D.current.pixels != nullptr)
             return true;
         juce::Thread::sleep (10);
     }

@@ -1,11 +1,11 @@
 #include "screen/Help.h"
 
 #include "plugin/ParameterIds.h"
+#include "model/Settings.h"
 #include "model/UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/ControlId.h"
 #include "render/Palettes.h"
-#include "screen/Screen.h"
 
 #include <map>
 
@@ -99,53 +99,4 @@ juce::StringArray wrapWords (const juce::String& text, float maxWidth,
     if (line.isNotEmpty())
         lines.add (line);
     return lines;
-}
-
-void Screen::helpBubble (double now)
-{
-    if (pointerDown || dragId != controlId::none || now - hoverSince < 1.0)
-        return;
-
-    const auto entry = helpText (helpKey (hoverId));
-    if (entry.isEmpty())
-        return;
-
-    const auto anchor = std::find_if (hits.rbegin(), hits.rend(), [this] (const Hit& h) { return h.id == hoverId; });
-    if (anchor == hits.rend())
-        return;
-
-    constexpr float width = 104, textWidth = 96;
-    const auto measure = [this] (const juce::String& s) { return canvas.tw (s); };
-
-    struct Line
-    {
-        juce::String text;
-        juce::uint32 colour;
-    };
-    std::vector<Line> lines;
-    for (const auto& l : wrapWords (px::upper (entry[1]), textWidth, measure))
-        lines.push_back ({ l, palette->colour[13] });
-    if (entry.size() >= 3 && entry[2].isNotEmpty())
-        for (const auto& l : wrapWords (px::upper (entry[2]), textWidth, measure))
-            lines.push_back ({ l, palette->colour[15] });
-
-    const auto h = 7.0f * (float) lines.size() + 17;
-
-    // Beside the control, or on its left where the right side has no room;
-    // the scene's bubble follows the pointer instead.
-    const auto onScene = hoverId == controlId::scene;
-    auto x = onScene ? pointerPos.x + 8 : anchor->x + anchor->w + 3;
-    if (! onScene && x + width > 317)
-        x = anchor->x - 3 - width;
-    x = x < 3 ? 3 : std::min (x, 213.0f);
-    const auto y0 = onScene ? pointerPos.y : anchor->y;
-    const auto y = y0 < 3 ? 3 : std::min (y0, 197 - h);
-
-    const auto t = std::max (0.5f, 1.0f / (float) canvas.scale);
-    canvas.rect (x + 1.5f, y + 1.5f, width, h, 0xFF000010);
-    pan (x, y, width, h, 'k', controlId::none);
-    canvas.rect (x + t, y + t, width - 2 * t, 11, 0xFFFFE000);
-    canvas.text (entry[0], x + 4, y + 3, 0xFF000030);
-    for (size_t i = 0; i < lines.size(); ++i)
-        canvas.text (lines[i].text, x + 4, y + 15 + 7 * (float) i, lines[i].colour);
 }

@@ -1,7 +1,6 @@
-#include "screen/Screen.h"
+#include "screen/views/Figure3D.h"
 
 #include "plugin/ParameterIds.h"
-#include "model/UiKeys.h"
 
 #include <cmath>
 
@@ -11,20 +10,18 @@ constexpr float kUnitsPerSpritePixel = 1.0f / 20.0f;
 constexpr uint8_t kGhostAlpha = 104;
 } // namespace
 
-juce::String Screen::headInUse() const
+Figure3D::~Figure3D()
 {
-    const auto head = settings.get (uiKey::head);
-    if (settings.get (uiKey::eco) == "ON" || (mibbet3D.hasFailed() && isThreeD (head)))
-        return "2D";
-    return head;
+    renderer.detach();
+    current = {};
 }
 
-bool Screen::isThreeD (const juce::String& head)
+bool Figure3D::isThreeD (const juce::String& head)
 {
     return head == "HD" || head == "PIXEL";
 }
 
-Mibbet3D::Uniforms Screen::uniforms3D (const St& state)
+Mibbet3D::Uniforms Figure3D::uniforms (const MascotState& state)
 {
     const auto pose = MascotPose::of (state);
     const auto chorus = state.mode == (int) WideMode::chorus;
@@ -47,42 +44,40 @@ Mibbet3D::Uniforms Screen::uniforms3D (const St& state)
     return u;
 }
 
-void Screen::chooseHead()
+void Figure3D::choose (juce::Component& screen, bool threeD, bool settingsOpen)
 {
-    const auto threeD = isThreeD (headInUse());
-    if (threeD && ! settingsOpen && isShowing() && ! mibbet3D.attached())
+    if (threeD && ! settingsOpen && screen.isShowing() && ! renderer.attached())
     {
-        current3D = {};
-        mibbet3D.attach (*this);
+        current = {};
+        renderer.attach (screen);
     }
-    else if (! threeD && mibbet3D.attached())
+    else if (! threeD && renderer.attached())
     {
-        mibbet3D.detach();
-        current3D = {};
+        renderer.detach();
+        current = {};
     }
 }
 
-bool Screen::drawMibbet3D()
+bool Figure3D::draw (px::Canvas& canvas, const juce::String& head, const MascotState& state, bool haasLeft)
 {
-    const auto head = headInUse();
-    if (head == "2D" || ! mibbet3D.attached())
+    if (head == "2D" || ! renderer.attached())
         return false;
 
     // Only a changed state wakes the render thread; the image it returns arrives a frame or more later.
     const auto s = canvas.scale;
     const auto size = Mibbet3D::renderSize (head, s);
-    mibbet3D.post (uniforms3D (st), size.x, size.y);
-    if (! mibbet3D.take (current3D) && current3D.pixels == nullptr)
+    renderer.post (uniforms (state), size.x, size.y);
+    if (! renderer.take (current) && current.pixels == nullptr)
         return false;
 
     const auto x = (int) std::lround (10.0 * s), y = (int) std::lround (21.0 * s);
     // A shifted ghost stays inside the scene's frame, as the pixel figure's does.
     const auto frame = canvas.deviceArea (sceneInside);
     const auto blit = [&] (int dx, uint8_t alpha) {
-        canvas.blitShared (current3D.pixels, current3D.id, current3D.width, current3D.height,
+        canvas.blitShared (current.pixels, current.id, current.width, current.height,
                            x + dx, y, 300 * s, 112 * s, alpha, frame);
     };
-    if (const auto offset = ghostOffset (st, parameters.plain (paramId::haasSide) > 0.5f); offset.has_value() && *offset != 0)
+    if (const auto offset = ghostOffset (state, haasLeft); offset.has_value() && *offset != 0)
         blit (2 * s * *offset, kGhostAlpha);
     blit (0, 255);
     return true;

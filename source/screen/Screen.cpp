@@ -5,7 +5,7 @@
 #include "model/UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/ControlId.h"
-#include "render/Palettes.h"
+#include "screen/views/HelpBubble.h"
 
 #include <cstring>
 
@@ -19,14 +19,14 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
       ui (p.uiTree),
       port (p.apvts),
       settings (p.uiTree, settingsFile, parameters),
-      presets (parameters, p.uiTree, Settings::defaultPresetFolder())
+      presets (parameters, p.uiTree, Settings::defaultPresetFolder()),
+      scene (p, parameters, settings)
 {
     setOpaque (true);
     settings.onChange = [this] (int row) { settingChanged (row); };
     update->begin (settings.computerFile(), kProductCode, JucePlugin_VersionString);
     bornAt = now();
     canvas.lettering.setTypeface (px::loadEmbeddedTypeface());
-    shownWide = parameters.plain (paramId::wide);
     renderNow();
     startTimer (timerIntervalMs());
 }
@@ -34,12 +34,6 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
 Screen::~Screen()
 {
     stopTimer();
-    watchScope (false);
-    endWheelGesture();
-    if (const auto* id = dragParamId (dragId))
-        parameters.endGesture (id);
-    mibbet3D.detach();
-    current3D = {};
 }
 
 CrtMode Screen::crtMode() const
@@ -65,15 +59,20 @@ void Screen::settingChanged (int row)
     canvas.full = true;
 }
 
-double Screen::clock()
-{
-    return juce::Time::getMillisecondCounterHiRes() / 1000.0;
-}
-
 void Screen::holdTime (double seconds)
 {
-    stillTime = seconds;
+    clock.hold (seconds);
     bornAt = 0;
+}
+
+void Screen::hold (const ScenePose& pose)
+{
+    const auto time = now();
+    scene.hold (time, pose.clock, pose.blink);
+    state.pointerPos = pose.pointer;
+    state.settingsOpen = pose.settingsOpen;
+    if (pose.reaction >= 0)
+        actions.showReaction (pose.reaction);
 }
 
 float Screen::outputLevel() const
@@ -86,10 +85,10 @@ pacing::Pace Screen::currentPace (double now) const
     pacing::Pace pace;
     pace.eco = settings.get (uiKey::eco) == "ON";
     pace.fps60 = settings.get (uiKey::fps) == "60";
-    pace.active = now - lastPointerActivity < 0.3 || dragId != controlId::none;
-    pace.animating = reaction.has_value()
-                     || (message.has_value() && message->until > now)
-                     || (! settingsOpen && std::abs (shownWide - parameters.plain (paramId::wide)) > 0.002f);
+    pace.active = now - state.lastPointerActivity < 0.3 || state.dragId != controlId::none;
+    pace.animating = state.reaction.has_value()
+                     || (state.message.has_value() && state.message->until > now)
+                     || (! state.settingsOpen && std::abs (scene.motion.shownWide - parameters.plain (paramId::wide)) > 0.002f);
     pace.level = outputLevel();
     return pace;
 }
@@ -103,12 +102,12 @@ void Screen::tick()
 {
     // A hidden editor still records the day's check, so it is not asked again.
     update->take (settings.computerFile());
-    endIdleWheelGesture (now());
+    input.endIdleWheelGesture (now());
 
     // A hidden editor draws nothing, so the processor need not feed its scope.
     if (! isShowing())
     {
-        watchScope (false);
+        scene.scope.watch (false);
         return;
     }
 
@@ -160,13 +159,36 @@ bool Screen::renderNow()
     const auto scale = juce::jlimit (1, 4, settings.get (uiKey::pixels).getIntValue());
 
     canvas.begin (scale);
-    chooseHead();
+    scene.chooseHead (*this, state.settingsOpen);
     hits.clear();
     step (now());
 
     const auto dirty = canvas.end();
     canvas.replay (dirty);
     return crt.update (canvas.img, dirty, crtMode(), scale);
+}
+
+void Screen::step (double time)
+{
+    if (state.reaction.has_value() && time - state.reaction->since > 1.3)
+        state.reaction.reset();
+
+    const Frame frame { canvas, *palette, hits, state, time };
+    panel.top (frame);
+    scene.draw (frame);
+    panel.controls (frame);
+
+    // The settings page covers the panel; only the two buttons above it stay clickable.
+    if (state.settingsOpen)
+    {
+        std::erase_if (hits, [] (const Hit& h) { return h.id != controlId::settings && h.id != controlId::help; });
+        settingsPage.draw (frame, scene.figure3D.renderer.hasFailed());
+    }
+
+    panel.messageLine (frame);
+
+    if (ui.getProperty (uiKey::help, false))
+        helpBubble (frame);
 }
 
 void Screen::resized()

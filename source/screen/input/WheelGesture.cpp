@@ -1,6 +1,8 @@
-#include "screen/Screen.h"
+#include "screen/input/WheelGesture.h"
 
+#include "model/Parameters.h"
 #include "screen/ControlId.h"
+#include "screen/input/DragTargets.h"
 
 namespace
 {
@@ -19,7 +21,7 @@ float snapped (const ParameterPort& port, int id, float from, float to)
     if (id == controlId::tiltBar)
         rest = 0.5f;
     else if (id == controlId::outputBar)
-        rest = port.toNormalised (Screen::dragParamId (id), 0.0f);
+        rest = port.toNormalised (dragTarget::paramOf (id), 0.0f);
     if (rest < 0)
         return to;
 
@@ -28,15 +30,17 @@ float snapped (const ParameterPort& port, int id, float from, float to)
 }
 } // namespace
 
-void Screen::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    updateHover (e);
-    if (pointerDown)
-        return;
+WheelGesture::WheelGesture (Parameters& p) : parameters (p) {}
 
-    const auto id = controlAt (pointerPos);
-    const auto* param = dragParamId (id);
-    if (param == nullptr)
+WheelGesture::~WheelGesture()
+{
+    end();
+}
+
+void WheelGesture::turn (int id, const juce::MouseWheelDetails& wheel, bool fine, double now)
+{
+    const auto* target = dragTarget::paramOf (id);
+    if (target == nullptr)
         return;
 
     // Horizontal scrolling moves the bars as well; the framework's own sliders read it so.
@@ -47,36 +51,36 @@ void Screen::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDe
         return;
 
     const auto notches = wheel.isSmooth ? delta / kNotchDelta : (delta > 0 ? 1.0f : -1.0f);
-    const auto step = notches * (e.mods.isShiftDown() ? kFineNotchStep : kNotchStep);
-    const auto from = parameters.normalised (param);
-    const auto to = snapped (port, id, from, juce::jlimit (0.0f, 1.0f, from + step));
+    const auto step = notches * (fine ? kFineNotchStep : kNotchStep);
+    const auto from = parameters.normalised (target);
+    const auto to = snapped (parameters.port(), id, from, juce::jlimit (0.0f, 1.0f, from + step));
     if (std::abs (to - from) < 1.0e-6f)
     {
         // At an end of the range a notch changes nothing but still belongs to the burst.
-        if (wheelParam == param)
-            wheelLast = clock();
+        if (param == target)
+            last = now;
         return;
     }
 
-    if (wheelParam != param)
+    if (param != target)
     {
-        endWheelGesture();
-        wheelParam = param;
-        parameters.beginGesture (param);
+        end();
+        param = target;
+        parameters.beginGesture (target);
     }
-    wheelLast = clock();
-    parameters.setNormalised (param, to);
+    last = now;
+    parameters.setNormalised (target, to);
 }
 
-void Screen::endWheelGesture()
+void WheelGesture::end()
 {
-    if (wheelParam != nullptr)
-        parameters.endGesture (wheelParam);
-    wheelParam = nullptr;
+    if (param != nullptr)
+        parameters.endGesture (param);
+    param = nullptr;
 }
 
-void Screen::endIdleWheelGesture (double now)
+void WheelGesture::endIfIdle (double now)
 {
-    if (wheelParam != nullptr && now - wheelLast >= kBurstSeconds)
-        endWheelGesture();
+    if (param != nullptr && now - last >= kBurstSeconds)
+        end();
 }

@@ -1,4 +1,4 @@
-#include "screen/Screen.h"
+#include "screen/views/Figure2D.h"
 
 #include "plugin/ParameterIds.h"
 
@@ -6,8 +6,8 @@
 
 namespace
 {
-constexpr int W = Screen::spriteW;
-constexpr int H = Screen::spriteH;
+constexpr int W = Figure2D::spriteW;
+constexpr int H = Figure2D::spriteH;
 
 // Shades in the order base, shadow, outline, highlight.
 using Shades = juce::uint32[4];
@@ -72,7 +72,7 @@ juce::uint32 shade (const Shape& inside, int x, int y, const Shades& c)
     return c[0];
 }
 
-void paintHand (Screen::Sprite& sprite, juce::Point<float> centre, const Shades& c)
+void paintHand (Figure2D::Sprite& sprite, juce::Point<float> centre, const Shades& c)
 {
     const Disc disc { centre };
     const auto cx = (int) centre.x, cy = (int) centre.y;
@@ -82,7 +82,7 @@ void paintHand (Screen::Sprite& sprite, juce::Point<float> centre, const Shades&
                 sprite[(size_t) (y * W + x)] = colour;
 }
 
-void paintBody (Screen::Sprite& sprite, const MascotPose& pose)
+void paintBody (Figure2D::Sprite& sprite, const MascotPose& pose)
 {
     const BodyShape body { pose.leftHand(), pose.rightHand() };
     for (int y = 0; y < H; ++y)
@@ -93,13 +93,13 @@ void paintBody (Screen::Sprite& sprite, const MascotPose& pose)
     paintHand (sprite, pose.rightHand(), cyan);
 }
 
-void put (Screen::Sprite& sprite, int x, int y, juce::uint32 colour)
+void put (Figure2D::Sprite& sprite, int x, int y, juce::uint32 colour)
 {
     if (x >= 0 && x < W && y >= 0 && y < H)
         sprite[(size_t) (y * W + x)] = colour;
 }
 
-void paintEye (Screen::Sprite& sprite, const Screen::St& st, int c, bool left)
+void paintEye (Figure2D::Sprite& sprite, const MascotState& st, int c, bool left)
 {
     if (st.strain)
     {
@@ -135,7 +135,7 @@ void paintEye (Screen::Sprite& sprite, const Screen::St& st, int c, bool left)
     put (sprite, c + k - 1, 25, kGlint);
 }
 
-void paintMouth (Screen::Sprite& sprite, float mouth)
+void paintMouth (Figure2D::Sprite& sprite, float mouth)
 {
     const auto n = (int) std::round (4.0f * mouth);
     for (int x = 72; x <= 77; ++x)
@@ -180,29 +180,29 @@ juce::uint32 drawnColour (juce::uint32 c, double beta, bool ghost)
 }
 } // namespace
 
-void Screen::mibbet2D (const St& state, double t)
+void Figure2D::draw (px::Canvas& canvas, const MascotState& state, double t, bool haasLeft)
 {
     const auto pose = MascotPose::of (state);
 
     // Shading is the costly part, so the body is kept for as long as the pose holds.
-    if (armKey != std::pair { pose.angle, pose.length })
+    if (bodyKey != std::pair { pose.angle, pose.length })
     {
-        paintBody (armCache, pose);
-        armKey = { pose.angle, pose.length };
-        ++bodyBuilds;
+        paintBody (body, pose);
+        bodyKey = { pose.angle, pose.length };
+        ++builds;
     }
-    sprite = armCache;
+    painted = body;
 
-    paintEye (sprite, state, 71, true);
-    paintEye (sprite, state, 79, false);
-    paintMouth (sprite, state.mouth);
+    paintEye (painted, state, 71, true);
+    paintEye (painted, state, 79, false);
+    paintMouth (painted, state.mouth);
 
-    if (const auto offset = ghostOffset (state, parameters.plain (paramId::haasSide) > 0.5f))
-        drawSprite (state, t, true, *offset);
-    drawSprite (state, t, false, 0);
+    if (const auto offset = ghostOffset (state, haasLeft))
+        drawSprite (canvas, state, t, true, *offset);
+    drawSprite (canvas, state, t, false, 0);
 }
 
-void Screen::drawSprite (const St& state, double t, bool ghost, int offset)
+void Figure2D::drawSprite (px::Canvas& canvas, const MascotState& state, double t, bool ghost, int offset) const
 {
     const auto band = state.mode == (int) WideMode::phaser ? std::fmod (0.35 * t, 1.4) - 0.2 : -9.0;
 
@@ -214,7 +214,7 @@ void Screen::drawSprite (const St& state, double t, bool ghost, int offset)
         const auto beta = band > -5 ? std::exp (-std::pow ((double) y / 56.0 - band, 2.0) / 0.004) : 0.0;
         const auto left = 10.0f + 2.0f * (float) (shift + offset);
         const auto top = 21.0f + 2.0f * (float) y;
-        const auto* row = sprite.data() + (size_t) (y * W);
+        const auto* row = painted.data() + (size_t) (y * W);
 
         // Equal neighbours merge into one rectangle.
         int runStart = 0;

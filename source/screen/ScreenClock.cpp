@@ -1,0 +1,8 @@
+#include "screen/ScreenClock.h"
+
+#include <juce_core/juce_core.h>
+
+double ScreenClock::real()
+{
+    return juce::Time::getMillisecondCounterHiRes() / 1000.0;
+}

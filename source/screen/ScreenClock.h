@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+// The time every part of the screen reads: the high-resolution counter, or a
+// moment held still so that a picture can be made again exactly.
+class ScreenClock
+{
+public:
+    // Seconds on the high-resolution millisecond counter.
+    static double real();
+
+    double now() const { return still.value_or (real()); }
+
+    // From now on the time stands at `seconds`.
+    void hold (double seconds) { still = seconds; }
+
+private:
+    std::optional<double> still;
+};

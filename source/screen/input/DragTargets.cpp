@@ -1,0 +1,18 @@
+#include "screen/input/DragTargets.h"
+
+#include "plugin/ParameterIds.h"
+#include "screen/ControlId.h"
+
+const char* dragTarget::paramOf (int id)
+{
+    switch (id)
+    {
+        case controlId::scene:
+        case controlId::wideBar: return paramId::wide;
+        case controlId::tiltBar: return paramId::tilt;
+        case controlId::lowPassBar: return paramId::monoBass;
+        case controlId::mixBar: return paramId::mix;
+        case controlId::outputBar: return paramId::out;
+        default: return nullptr;
+    }
+}

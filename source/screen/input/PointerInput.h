@@ -1,0 +1,61 @@
+#pragma once
+
+#include "screen/Hits.h"
+#include "screen/ScreenClock.h"
+#include "screen/ScreenState.h"
+#include "screen/input/FineDrag.h"
+#include "screen/input/WheelGesture.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ControlActions;
+class Parameters;
+class ProcessorParameters;
+
+// The pointer on the screen, message thread only: turns the framework's mouse
+// events into changes of the parameters, clicks on controls, and the pointer
+// state that the views draw. Bars and the scene act on press and drag, every
+// other control on release; right-click on a bar or the scene opens the
+// host's menu for its parameter.
+class PointerInput
+{
+public:
+    PointerInput (juce::Component& screen, ProcessorParameters& port, Parameters& parameters,
+                  ControlActions& actions, ScreenState& state, const Hits& hits, const ScreenClock& clock);
+    // Ends the gestures of a drag or wheel burst still open.
+    ~PointerInput();
+
+    void move (const juce::MouseEvent& e);
+    void exit();
+    void press (const juce::MouseEvent& e);
+    void drag (const juce::MouseEvent& e);
+    void release (const juce::MouseEvent& e);
+    void wheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& details);
+
+    // A wheel burst ends once no notch came for 300 ms; the frame timer asks.
+    void endIdleWheelGesture (double now) { wheelGesture.endIfIdle (now); }
+
+    // A component position in logical pixels.
+    juce::Point<float> logical (juce::Point<float> position) const;
+
+private:
+    juce::Component& screen;
+    ProcessorParameters& port;
+    Parameters& parameters;
+    ControlActions& actions;
+    ScreenState& state;
+    const Hits& hits;
+    const ScreenClock& clock;
+
+    bool dragMoved = false;  // the press moved more than 2 pixels
+    bool resetting = false;  // the press was a multi-click that reset its bar
+    bool popupPress = false; // the press opened the host's menu; its release does nothing
+    float pressX = 0;
+    float pressWide = 0;
+    FineDrag fine;
+    WheelGesture wheelGesture;
+
+    void updateHover (const juce::MouseEvent& e);
+    void dragTo (int id, float x);
+    std::optional<float> trackXOfValue (int id) const;
+};
