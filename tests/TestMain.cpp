@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace quillow;
+
 // JUCE objects (timers, fonts, images) need the framework initialised on the
 // thread that runs the tests.
 int main (int argc, char** argv)
@@ -16,7 +18,7 @@ int main (int argc, char** argv)
     ::setenv ("QL_UPDATE_URL", "file:///nonexistent/quillow-versions.json", 0);
 
     // Tests open real windows, some with an OpenGL context, as a host would.
-    prepareX11Host();
+    gl::prepareX11Host();
 
     // Editors open the computer's settings file and preset folder: give them an
     // empty configuration folder instead of the user's own.

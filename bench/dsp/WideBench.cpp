@@ -1,4 +1,4 @@
-// Cost of qd::Wide per stereo sample at 48 kHz in 512-sample blocks, with set()
+// Cost of dsp::Wide per stereo sample at 48 kHz in 512-sample blocks, with set()
 // every 64 samples as the processor does. The "ns_per_sample" counter is the
 // figure to read.
 
@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+using namespace quillow;
 
 namespace
 {
@@ -35,9 +37,9 @@ struct Buffers
     }
 };
 
-qd::WideParams makeParams (int mode, bool monoSafe, int chorusType = 0)
+dsp::WideParams makeParams (int mode, bool monoSafe, int chorusType = 0)
 {
-    qd::WideParams p; // defaults: wide 0.5, monoBass 250, wideSafe on, tilt flat
+    dsp::WideParams p; // defaults: wide 0.5, monoBass 250, wideSafe on, tilt flat
     p.mode = mode;
     p.monoSafe = monoSafe;
     p.chorusType = chorusType;
@@ -45,7 +47,7 @@ qd::WideParams makeParams (int mode, bool monoSafe, int chorusType = 0)
 }
 
 // One 512-sample block as the processor runs it: set() per 64-sample sub-block.
-inline void processBlock (qd::Wide& w, const qd::WideParams& p, const float* inL, const float* inR, float* outL, float* outR)
+inline void processBlock (dsp::Wide& w, const dsp::WideParams& p, const float* inL, const float* inR, float* outL, float* outR)
 {
     for (int i = 0; i < kBlock; i += 64)
     {
@@ -64,7 +66,7 @@ void setCounters (benchmark::State& state, int64_t samples)
 void wideMode (benchmark::State& state)
 {
     const auto p = makeParams ((int) state.range (0), state.range (1) != 0, (int) state.range (2));
-    qd::Wide w;
+    dsp::Wide w;
     w.prepare (kRate);
     w.reset();
     w.set (p);
@@ -102,7 +104,7 @@ BENCHMARK (wideMode)
 void wideSilentTail (benchmark::State& state)
 {
     const auto p = makeParams ((int) state.range (0), state.range (1) != 0);
-    qd::Wide w;
+    dsp::Wide w;
     w.prepare (kRate);
     const int primeBlocks = 10, tailBlocks = 94;
     Buffers buf (kBlock * primeBlocks);

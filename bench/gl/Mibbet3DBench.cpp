@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace quillow;
+
 namespace
 {
 // A desktop window holding the renderer's host, as the editor has.
@@ -35,12 +37,12 @@ struct Rig
     }
 
     juce::Component window;
-    Mibbet3D mibbet;
+    gl::Mibbet3D mibbet;
 };
 
-Mibbet3D::Uniforms pose (int frame)
+gl::Mibbet3D::Uniforms pose (int frame)
 {
-    Mibbet3D::Uniforms u;
+    gl::Mibbet3D::Uniforms u;
     u.ang = -0.15f;
     u.len = 3.1f;
     u.bx = 3.8f;
@@ -53,7 +55,7 @@ Mibbet3D::Uniforms pose (int frame)
 // One render and read-back of each image size, wall time until the image is ready.
 void mibbetRender (benchmark::State& state)
 {
-    if (! openGLAvailable())
+    if (! gl::openGLAvailable())
         return state.SkipWithError ("no OpenGL on this display");
 
     Rig rig;
@@ -78,13 +80,13 @@ BENCHMARK (mibbetRender)
 // get slower for it, and its slowest frame shows it never waited for a render.
 void mibbetFrame (benchmark::State& state)
 {
-    if (! openGLAvailable())
+    if (! gl::openGLAvailable())
         return state.SkipWithError ("no OpenGL on this display");
 
     Rig rig;
     const bool inFlight = state.range (0) != 0;
-    px::Canvas canvas;
-    Mibbet3D::Frame current;
+    pixel::Canvas canvas;
+    gl::Mibbet3D::Frame current;
     rig.mibbet.post (pose (0), 900, 336);
     if (! rig.waitBeyond (0))
         return state.SkipWithError ("no image");

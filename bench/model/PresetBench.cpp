@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace quillow;
+
 namespace
 {
 constexpr int kUserFiles = 1000;

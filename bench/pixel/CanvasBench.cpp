@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace quillow;
+
 namespace
 {
 
@@ -24,7 +26,7 @@ const auto& mascotPixels()
 
 // A screen of about 600 commands at X3: panel, value bars, meter, mascot blocks,
 // a 3D mascot image and, optionally, the labels.
-void screen (px::Canvas& c, bool withText)
+void screen (pixel::Canvas& c, bool withText)
 {
     c.rect (0, 0, 320, 200, 0xff101820);
     for (int b = 0; b < 5; ++b)
@@ -61,9 +63,9 @@ void screen (px::Canvas& c, bool withText)
     }
 }
 
-void prepare (px::Canvas& canvas, int scale, bool withText)
+void prepare (pixel::Canvas& canvas, int scale, bool withText)
 {
-    canvas.lettering.setTypeface (px::loadEmbeddedTypeface());
+    canvas.lettering.setTypeface (pixel::loadEmbeddedTypeface());
     for (int i = 0; i < 2; ++i)
     {
         canvas.begin (scale);
@@ -76,7 +78,7 @@ void prepare (px::Canvas& canvas, int scale, bool withText)
 void idleFrame (benchmark::State& state)
 {
     const int scale = static_cast<int> (state.range (0));
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     prepare (canvas, scale, true);
 
     for (auto _ : state)
@@ -95,7 +97,7 @@ void fullReplay (benchmark::State& state)
 {
     const int scale = static_cast<int> (state.range (0));
     const bool withText = state.range (1) != 0;
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     prepare (canvas, scale, withText);
     const juce::RectangleList<int> whole (canvas.img.getBounds());
 

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace quillow
+{
 // What the engine benchmarks share: a block of noise, the host's block-after-block
 // loop over it, and the cost per stereo sample.
 namespace processloop
@@ -44,3 +46,4 @@ inline void processBlocks (benchmark::State& state, QuillowProcessor& processor,
     reportPerSample (state, blockSize);
 }
 } // namespace processloop
+} // namespace quillow

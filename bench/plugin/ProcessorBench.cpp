@@ -1,6 +1,8 @@
 #include "plugin/ParameterIds.h"
 #include "ProcessLoop.h"
 
+using namespace quillow;
+
 namespace
 {
 using namespace processloop;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+using namespace quillow;
+
 // What feeding the vectorscope costs the audio thread: the ring's copy alone
 // and a whole processed block, each with the scope open (arg 1) and closed (0).
 namespace

@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+using namespace quillow;
+
 namespace
 {
 juce::Image noiseCanvas (int pixelScale)

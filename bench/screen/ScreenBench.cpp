@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace quillow;
+
 namespace
 {
 const char* const kCrtNames[] = { "STRONG", "LIGHT", "OFF" };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-namespace qd
+namespace quillow
+{
+namespace dsp
 {
 // The Haas delay in milliseconds for a WIDE value (0..1): 0.3 ms at 0, 30 ms at 1.
 // The engine and the screen's readout both take it from here.
@@ -10,4 +12,5 @@ constexpr float haasDelayMs (float wide) noexcept
 {
     return std::clamp (wide, 0.0f, 1.0f) * 29.7f + 0.3f;
 }
-} // namespace qd
+} // namespace dsp
+} // namespace quillow

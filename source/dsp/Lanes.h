@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+namespace quillow
+{
 #if ! defined(__GNUC__)
- #error "qd::Lanes needs the GCC/Clang vector extensions"
+ #error "dsp::Lanes needs the GCC/Clang vector extensions"
 #endif
 
 // Functions defined between these two are built for AVX2 (or AVX-512F),
@@ -26,7 +28,7 @@
  #define QD_END_AVX512 _Pragma ("GCC pop_options")
 #endif
 
-namespace qd::lanes
+namespace dsp::lanes
 {
 using F4 = float __attribute__ ((vector_size (16)));
 using I4 = int32_t __attribute__ ((vector_size (16)));
@@ -79,4 +81,5 @@ inline F4 flush (F4 x) noexcept
     const I4 small = (bits & 0x7fffffff) < 0x1e3ce508;
     return std::bit_cast<F4> (bits & ~small);
 }
-} // namespace qd::lanes
+} // namespace dsp::lanes
+} // namespace quillow

@@ -6,7 +6,9 @@
 
 #include "dsp/Lanes.h"
 
-namespace qd::lanes
+namespace quillow
+{
+namespace dsp::lanes
 {
 QD_BEGIN_AVX2
 
@@ -40,4 +42,5 @@ inline I8 pairLanes (int k) noexcept
 }
 
 QD_END_AVX2
-} // namespace qd::lanes
+} // namespace dsp::lanes
+} // namespace quillow

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+namespace quillow
+{
 // The loop is built from OutputPassLoop.inc twice: four lanes for any
 // x86-64, and eight inside an AVX2 region, taken where the processor has it.
 
-namespace qd::outputPass
+namespace dsp::outputPass
 {
 namespace
 {
@@ -43,4 +45,5 @@ float measure (const float* left, const float* right, int count, const float* we
     return eightLanes ? eight::run<false> (left, right, nullptr, nullptr, count, {}, weights, sums)
                       : four::run<false> (left, right, nullptr, nullptr, count, {}, weights, sums);
 }
-} // namespace qd::outputPass
+} // namespace dsp::outputPass
+} // namespace quillow

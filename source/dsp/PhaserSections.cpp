@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #include <type_traits>
 
+namespace quillow
+{
 // Only phaserSectionsWide, the helpers beside it and the eight-lane helpers
 // (Lanes8.h, used by AVX2 code only) are built for AVX2, and it only runs
 // where lanes::hasAvx2() says so; likewise phaserSectionsWidest and the
@@ -14,7 +16,7 @@
 // function is built in those regions, so no such copy of one can stand in
 // for the plain one.
 
-namespace qd
+namespace dsp
 {
 namespace
 {
@@ -388,4 +390,5 @@ void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept
 }
 
 QD_END_AVX512
-} // namespace qd
+} // namespace dsp
+} // namespace quillow

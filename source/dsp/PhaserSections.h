@@ -7,7 +7,9 @@
 
 #include "dsp/Lanes.h"
 
-namespace qd
+namespace quillow
+{
+namespace dsp
 {
 // Both chains' coefficients: lane 0 chain 1, lane 1 chain 2.
 struct PhaserCoefficients
@@ -40,4 +42,5 @@ struct PhaserRun
 void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept;
 void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept;
 void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept;
-} // namespace qd
+} // namespace dsp
+} // namespace quillow

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace quillow
+{
 // Built for AVX2 and run only where lanes::hasAvx2() says so (see
 // PhaserSections.cpp).
 
-namespace qd
+namespace dsp
 {
 QD_BEGIN_AVX2
 
@@ -138,4 +140,5 @@ void spreadChainWide (Wide::AllPass2 (&chain)[4], const float* in, int n, float*
 }
 
 QD_END_AVX2
-} // namespace qd
+} // namespace dsp
+} // namespace quillow

@@ -6,7 +6,9 @@
 
 #include "dsp/Wide.h"
 
-namespace qd
+namespace quillow
+{
+namespace dsp
 {
 // Both run their chains over n samples of their inputs, two samples per
 // step, updating the sections' states, and write what each chain's last
@@ -18,4 +20,5 @@ void spreadSectionsWide (Wide::AllPass2 (&mid)[4], Wide::AllPass2 (&side)[4], co
 
 // The mid chain alone (MONO SAFE on).
 void spreadChainWide (Wide::AllPass2 (&chain)[4], const float* in, int n, float* out) noexcept;
-} // namespace qd
+} // namespace dsp
+} // namespace quillow

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <type_traits>
 
-// qd::Wide: the mid/side widening engine and its five modes.
+namespace quillow
+{
+// dsp::Wide: the mid/side widening engine and its five modes.
 //
 // Speed notes. Samples run in chunks of up to 64, in stages: mid/side and
 // the delay writes for the whole chunk first, then the control values
@@ -45,7 +47,7 @@
 #define QD_INLINE inline __attribute__ ((always_inline))
 #define QD_UNLIKELY(c) __builtin_expect (c, 0)
 
-namespace qd
+namespace dsp
 {
 namespace
 {
@@ -673,4 +675,5 @@ void Wide::process (const float* inL, const float* inR, float* outL, float* outR
     }
 }
 
-} // namespace qd
+} // namespace dsp
+} // namespace quillow

@@ -1,6 +1,6 @@
 #pragma once
 
-// qd::Wide: the widening DSP of Quillow (mid/side engine and its five modes).
+// dsp::Wide: the widening DSP of Quillow (mid/side engine and its five modes).
 // Pure C++ (standard library only), audio thread only, no allocation after
 // prepare().
 //
@@ -26,13 +26,15 @@
 #include <cstdint>
 #include <vector>
 
+namespace quillow
+{
 // Ramp values are compared exactly on purpose; silence -Wfloat-equal for this header.
 #if defined(__GNUC__)
  #pragma GCC diagnostic push
  #pragma GCC diagnostic ignored "-Wfloat-equal"
 #endif
 
-namespace qd
+namespace dsp
 {
 struct PhaserUpdate;
 
@@ -256,8 +258,9 @@ private:
 
 };
 
-} // namespace qd
+} // namespace dsp
 
 #if defined(__GNUC__)
  #pragma GCC diagnostic pop
 #endif
+} // namespace quillow

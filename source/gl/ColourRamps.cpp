@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace quillow
+{
 namespace
 {
 // Key colours per material: dark, middle, light.
@@ -59,8 +61,9 @@ std::array<float, 240> buildRamps()
 }
 } // namespace
 
-const std::array<float, 240>& mibbet::colourRamps()
+const std::array<float, 240>& gl::colourRamps()
 {
     static const auto table = buildRamps();
     return table;
 }
+} // namespace quillow

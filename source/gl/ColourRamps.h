@@ -2,9 +2,12 @@
 
 #include <array>
 
-namespace mibbet
+namespace quillow
+{
+namespace gl
 {
 // The shader's colour table: 80 colours (ten materials, eight steps from dark
 // to highlight) as RGB floats.
 const std::array<float, 240>& colourRamps();
-} // namespace mibbet
+} // namespace gl
+} // namespace quillow

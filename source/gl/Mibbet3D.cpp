@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+namespace quillow
+{
+namespace gl
+{
 using namespace juce::gl;
 
 const std::array<const char*, 16> Mibbet3D::names { "res", "hgt", "ya", "pb", "mo", "blink", "happy", "strain",
@@ -43,8 +47,8 @@ float Mibbet3D::quantise (float v)
     return std::round (v * 256.0f) / 256.0f;
 }
 
-Mibbet3D::Mibbet3D (const juce::String& fragmentShader)
-    : fragmentSource (fragmentShader)
+Mibbet3D::Mibbet3D (const juce::String& shader)
+    : fragmentSource (shader)
 {
     context.setRenderer (this);
     // Painting components would make the render thread lock the message thread for every frame.
@@ -128,7 +132,7 @@ void Mibbet3D::newOpenGLContextCreated()
     program.reset();
     program = std::make_unique<juce::OpenGLShaderProgram> (context);
 
-    const auto built = program->addVertexShader (juce::OpenGLHelpers::translateVertexShaderToV3 (mibbet::vertexShader))
+    const auto built = program->addVertexShader (juce::OpenGLHelpers::translateVertexShaderToV3 (gl::vertexShader))
                        && program->addFragmentShader (juce::OpenGLHelpers::translateFragmentShaderToV3 (fragmentSource))
                        && program->link();
     vertexAttribute = built ? glGetAttribLocation (program->getProgramID(), "a") : -1;
@@ -237,7 +241,7 @@ void Mibbet3D::draw (const Posted& job)
     glUniform1f (uniformLocs[slot::len], u.len);
     glUniform1f (uniformLocs[slot::bx], u.bx);
     glUniform3f (uniformLocs[slot::gaze], u.gaze, 0.0f, 1.0f);
-    glUniform3fv (uniformLocs[slot::R], 80, mibbet::colourRamps().data());
+    glUniform3fv (uniformLocs[slot::R], 80, gl::colourRamps().data());
     glUniform1f (uniformLocs[slot::tm], u.tm);
     glUniform1f (uniformLocs[slot::fx], u.fx);
     glUniform1f (uniformLocs[slot::amt], u.amt);
@@ -259,3 +263,5 @@ void Mibbet3D::openGLContextClosing()
     program.reset();
     uniformLocs.clear();
 }
+} // namespace gl
+} // namespace quillow

@@ -11,6 +11,10 @@
 #include <mutex>
 #include <vector>
 
+namespace quillow
+{
+namespace gl
+{
 // The mascot as a lit 3D figure: ray-marched off-screen on the OpenGL render
 // thread and read back into memory, so the canvas can draw it like any picture.
 // The message thread posts the figure's state and takes the newest image; the
@@ -54,7 +58,7 @@ public:
     static float quantise (float v);
 
     // The fragment shader is replaceable so that a broken one can be tried.
-    explicit Mibbet3D (const juce::String& fragmentShader = mibbet::fragmentShader);
+    explicit Mibbet3D (const juce::String& shader = fragmentShader);
     ~Mibbet3D() override;
 
     // Message thread. attach() makes the 2 x 2 host in `parent` and attaches
@@ -118,3 +122,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Mibbet3D)
 };
+} // namespace gl
+} // namespace quillow

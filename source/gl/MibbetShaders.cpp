@@ -1,6 +1,8 @@
 #include "gl/MibbetShaders.h"
 
-namespace mibbet
+namespace quillow
+{
+namespace gl
 {
 const char* const vertexShader = R"glsl(
 attribute vec2 a;
@@ -266,4 +268,5 @@ void main()
     gl_FragColor = vec4 (colour, 1.0);
 }
 )glsl";
-} // namespace mibbet
+} // namespace gl
+} // namespace quillow

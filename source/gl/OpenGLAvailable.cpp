@@ -3,6 +3,10 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace quillow
+{
+namespace gl
+{
 #if JUCE_LINUX || JUCE_BSD
  #include <GL/glx.h>
 
@@ -34,3 +38,5 @@ bool openGLAvailable()
     return true;
 }
 #endif
+} // namespace gl
+} // namespace quillow

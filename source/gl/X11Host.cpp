@@ -3,6 +3,10 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace quillow
+{
+namespace gl
+{
 void prepareX11Host()
 {
    #if JUCE_LINUX || JUCE_BSD
@@ -13,3 +17,5 @@ void prepareX11Host()
     x->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
    #endif
 }
+} // namespace gl
+} // namespace quillow

@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace quillow
+{
 namespace
 {
 struct FactoryPreset
@@ -67,3 +69,4 @@ Parameters::Values values (int index, const ParameterPort& parameters)
     return values;
 }
 } // namespace factoryPresets
+} // namespace quillow

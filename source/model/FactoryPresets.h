@@ -2,6 +2,8 @@
 
 #include "model/Parameters.h"
 
+namespace quillow
+{
 // The built-in presets, in list order.
 namespace factoryPresets
 {
@@ -11,3 +13,4 @@ const char* name (int index);
 // A preset's normalised values: its own eight, SAFE on and the Haas delay on the right.
 Parameters::Values values (int index, const ParameterPort& parameters);
 } // namespace factoryPresets
+} // namespace quillow

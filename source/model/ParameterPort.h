@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace quillow
+{
 // The plug-in's parameters as the model reaches them, by ID; the plug-in
 // implements it over its own parameter objects. Unknown IDs read 0 and
 // ignore writes. Message thread only.
@@ -32,3 +34,4 @@ public:
     virtual juce::ValueTree state() const = 0;
     virtual juce::Identifier stateType() const = 0;
 };
+} // namespace quillow

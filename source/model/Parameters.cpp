@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quillow
+{
 namespace
 {
 constexpr float kUnchanged = 1.0e-6f;
@@ -68,3 +70,4 @@ void Parameters::apply (const Values& values)
     for (const auto& change : changes)
         raw.endGesture (change.first);
 }
+} // namespace quillow

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace quillow
+{
 // Reading and changing parameters from the user interface, with the host's
 // gestures: a change outside an open gesture is one gesture of its own, and
 // a group of changes is one gesture of only the parameters that change.
@@ -39,3 +41,4 @@ private:
     ParameterPort& raw;
     std::multiset<juce::String> open;
 };
+} // namespace quillow

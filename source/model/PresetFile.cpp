@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
-namespace ql::presetFile
+namespace quillow
+{
+namespace presetFile
 {
 namespace
 {
@@ -23,7 +25,7 @@ bool wellFormedEnough (const juce::String& text)
 {
     // The parser accepts a document cut short inside its first tag; no whole document ends so.
     if (! text.trimEnd().endsWithChar ('>') || text.containsIgnoreCase ("<!DOCTYPE")
-        || xmlHasUnsafeDeclaration (text.toStdString()))
+        || services::xmlHasUnsafeDeclaration (text.toStdString()))
         return false;
 
     int elements = 0;
@@ -87,7 +89,7 @@ std::optional<Values> parse (const juce::String& text, const juce::Identifier& s
 std::optional<Values> parse (const void* data, size_t size, const juce::Identifier& stateType,
                              const ParameterPort& parameters)
 {
-    if (size > maxBytes || ! isReadableUtf8 ({ static_cast<const char*> (data), size }))
+    if (size > maxBytes || ! services::isReadableUtf8 ({ static_cast<const char*> (data), size }))
         return std::nullopt;
     return parse (juce::String::createStringFromData (data, (int) size), stateType, parameters);
 }
@@ -149,4 +151,5 @@ bool write (const juce::File& file, const juce::String& text)
     }
     return temporary.overwriteTargetFileWithTemporary();
 }
-} // namespace ql::presetFile
+} // namespace presetFile
+} // namespace quillow

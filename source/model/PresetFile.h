@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+namespace quillow
+{
 // User preset files: the parameter state as XML text. Whatever is read from
 // them is outside input, so reading is bounded and checked before it is trusted.
-namespace ql::presetFile
+namespace presetFile
 {
 // Larger files are not presets of this program and are never read whole.
 inline constexpr size_t maxBytes = 1 << 20;
@@ -40,4 +42,5 @@ juce::String nameOf (const juce::File& file);
 // Replaces `file` through a temporary file and a rename, so a failed write
 // leaves an existing file as it was. False when anything failed.
 bool write (const juce::File& file, const juce::String& text);
-} // namespace ql::presetFile
+} // namespace presetFile
+} // namespace quillow

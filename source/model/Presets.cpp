@@ -4,6 +4,8 @@
 #include "model/PresetFile.h"
 #include "model/UiKeys.h"
 
+namespace quillow
+{
 namespace
 {
 constexpr const char* kDefaultPreset = "DEFAULT";
@@ -26,8 +28,8 @@ Presets::Presets (Parameters& p, juce::ValueTree projectUi, juce::File presetFol
 Presets::UserPresets Presets::userPresets() const
 {
     UserPresets user;
-    for (const auto& file : ql::presetFile::list (folder))
-        user.emplace_back (ql::presetFile::nameOf (file), file);
+    for (const auto& file : presetFile::list (folder))
+        user.emplace_back (presetFile::nameOf (file), file);
     // Stable, so of two files named alike but for case the first listed serves.
     std::stable_sort (user.begin(), user.end(),
                       [] (const auto& a, const auto& b) { return a.first.compareNatural (b.first) < 0; });
@@ -78,10 +80,10 @@ juce::String Presets::loadAmong (const UserPresets& user, int index, int directi
             return true;
         }
 
-        const auto bytes = ql::presetFile::read (user[(size_t) (k - factoryPresets::count())].second);
+        const auto bytes = presetFile::read (user[(size_t) (k - factoryPresets::count())].second);
         if (! bytes.has_value())
             return false;
-        const auto values = ql::presetFile::parse (bytes->getData(), bytes->getSize(), port.stateType(), port);
+        const auto values = presetFile::parse (bytes->getData(), bytes->getSize(), port.stateType(), port);
         if (! values.has_value())
             return false;
         parameters.apply (*values);
@@ -120,15 +122,15 @@ juce::String Presets::save()
     // A name is taken by any listed file as the list names it, so a new file
     // never lands beside another that the list would merge with it.
     juce::StringArray taken;
-    for (const auto& file : ql::presetFile::list (folder))
-        taken.add (ql::presetFile::nameOf (file));
+    for (const auto& file : presetFile::list (folder))
+        taken.add (presetFile::nameOf (file));
 
     const auto fileOf = [this] (const juce::String& name) { return folder.getChildFile (name + ".xml"); };
     juce::String name;
     for (int number = 1; name.isEmpty() || taken.contains (name) || fileOf (name).exists(); ++number)
         name = "USER " + juce::String (number);
 
-    if (! ql::presetFile::write (fileOf (name), parameterXml()))
+    if (! presetFile::write (fileOf (name), parameterXml()))
         return "COULD NOT SAVE";
 
     ui.setProperty (uiKey::preset, name, nullptr);
@@ -148,7 +150,7 @@ juce::String Presets::parameterXml() const
 bool Presets::loadParameterXml (const juce::String& text)
 {
     const auto& port = parameters.port();
-    const auto values = ql::presetFile::parse (text, port.stateType(), port);
+    const auto values = presetFile::parse (text, port.stateType(), port);
     if (! values.has_value())
         return false;
     parameters.apply (*values);
@@ -173,3 +175,4 @@ void Presets::switchAB (bool toB)
 
     ui.setProperty (uiKey::ab, toB, nullptr);
 }
+} // namespace quillow

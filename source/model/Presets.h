@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace quillow
+{
 // The preset list and the A/B slots, message thread only. The list is the
 // factory presets, then the user's files; nothing about it is cached. The
 // current preset's name and the slots live in the project's UI properties.
@@ -49,3 +51,4 @@ private:
     Parameters& parameters;
     juce::ValueTree ui;
 };
+} // namespace quillow

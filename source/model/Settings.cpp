@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace quillow
+{
 namespace
 {
 // The SAFE row shows the parameter "wideSafe"; it is stored nowhere.
@@ -125,3 +127,4 @@ void Settings::cycle (int rowIndex, int delta)
     const auto i = r.options.indexOf (get (r.key));
     set (rowIndex, r.options[((i + delta) % count + count) % count]);
 }
+} // namespace quillow

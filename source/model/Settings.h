@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace quillow
+{
 // The display settings: seven rows of options. Project rows live in the
 // project's UI properties; computer rows in the settings file shared by every
 // project, unless the project carries the key; SAFE is a parameter.
@@ -55,3 +57,4 @@ private:
     std::unique_ptr<juce::PropertiesFile> file;
     Parameters& parameters;
 };
+} // namespace quillow

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillow
+{
 // Keys of the per-project UI property tree. Projects store them: never rename.
 namespace uiKey
 {
@@ -18,3 +20,4 @@ inline constexpr const char* slotB = "slotB";
 inline constexpr const char* nameA = "nameA";
 inline constexpr const char* nameB = "nameB";
 } // namespace uiKey
+} // namespace quillow

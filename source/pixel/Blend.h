@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 // Pixels are 0xAARRGGBB words, premultiplied as in JUCE's ARGB images.
@@ -29,4 +31,5 @@ inline uint32_t blendOver (uint32_t src, uint32_t dst, uint32_t a)
     return out;
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

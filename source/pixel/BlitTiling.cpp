@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 namespace
@@ -122,4 +124,5 @@ int BlitTiling::keptTilings() const
     return static_cast<int> (std::count_if (slots.begin(), slots.end(), [] (const Slot& s) { return s.key != 0; }));
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

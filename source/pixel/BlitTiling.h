@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 class Canvas;
@@ -47,4 +49,5 @@ private:
     int64_t clock = 0;
 };
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <tuple>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 namespace
@@ -194,4 +196,5 @@ juce::RectangleList<int> Canvas::end()
     return dirty;
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

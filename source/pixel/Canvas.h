@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 // The drawing surface of the whole screen. Each frame records a list of
@@ -79,4 +81,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Canvas)
 };
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

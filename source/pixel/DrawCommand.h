@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 // One drawing command as the canvas records it: the device rectangle it may
@@ -29,4 +31,5 @@ struct DrawCommand
     std::shared_ptr<std::vector<uint8_t>> pixels;
 };
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

@@ -2,7 +2,9 @@
 
 #include <BinaryData.h>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 juce::Typeface::Ptr loadEmbeddedTypeface()
@@ -11,4 +13,5 @@ juce::Typeface::Ptr loadEmbeddedTypeface()
                                                     static_cast<size_t> (BinaryData::IBMPlexSansCondensedSemiBold_ttfSize));
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

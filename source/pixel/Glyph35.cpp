@@ -1,6 +1,8 @@
 #include "pixel/PixelText.h"
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 bool isBitmapSymbol (juce::juce_wchar c)
@@ -28,4 +30,5 @@ const uint8_t* glyph35::rows (juce::juce_wchar c)
     return nullptr;
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

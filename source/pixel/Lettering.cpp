@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 namespace
@@ -180,4 +182,5 @@ const juce::GlyphArrangement& Lettering::layout (const DrawCommand& c, int scale
     return textCache.emplace (key, std::move (glyphs)).first->second;
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

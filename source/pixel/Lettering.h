@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <unordered_map>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 class Canvas;
@@ -61,4 +63,5 @@ private:
     std::unordered_map<uint64_t, juce::GlyphArrangement> textCache;
 };
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

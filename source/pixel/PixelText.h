@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 // Folds accented Latin letters and ligatures to plain capitals ("straße" -> "STRASSE").
@@ -56,4 +58,5 @@ namespace glyph35
     const uint8_t* rows (juce::juce_wchar c);
 } // namespace glyph35
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

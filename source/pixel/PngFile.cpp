@@ -1,6 +1,8 @@
 #include "pixel/PngFile.h"
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -20,4 +22,5 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return out.getStatus().wasOk();
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 namespace
@@ -111,4 +113,5 @@ void rasterise (juce::Image& image, const std::vector<DrawCommand>& commands, co
     }
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

@@ -6,7 +6,9 @@
 
 #include <vector>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 class Lettering;
@@ -16,4 +18,5 @@ class Lettering;
 void rasterise (juce::Image& image, const std::vector<DrawCommand>& commands, const juce::RectangleList<int>& area,
                 Lettering& lettering, int scale);
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 // FNV-1a over whole values: each value's two's-complement pattern widened to 64 bits.
@@ -46,4 +48,5 @@ inline uint64_t splitMixFinal (uint64_t z)
     return z ^ (z >> 31);
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

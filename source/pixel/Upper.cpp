@@ -1,6 +1,8 @@
 #include "pixel/PixelText.h"
 
-namespace px
+namespace quillow
+{
+namespace pixel
 {
 
 juce::String upper (const juce::String& str)
@@ -16,4 +18,5 @@ juce::String upper (const juce::String& str)
         .toUpperCase();
 }
 
-} // namespace px
+} // namespace pixel
+} // namespace quillow

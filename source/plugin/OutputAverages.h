@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+namespace quillow
+{
 // Running averages of L*R, L*L and R*R of the output (about 300 ms), from
 // which the display's correlation reading is taken. Audio thread only.
 //
@@ -34,7 +36,7 @@ struct OutputAverages
     // The weights of a run of count samples (at most maxRun), its first sample first.
     const float* weightsFor (int count) const noexcept { return weights.data() + (maxRun - count); }
 
-    void add (const qd::outputPass::Sums& sums, int count) noexcept
+    void add (const dsp::outputPass::Sums& sums, int count) noexcept
     {
         const float d = decay[(size_t) count];
         avgLR = avgLR * d + sums.lr;
@@ -59,3 +61,4 @@ private:
     std::array<float, maxRun + 1> decay {};
     std::array<float, maxRun> weights {};
 };
+} // namespace quillow

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillow
+{
 // IDs of the ten automatable parameters, in layout order. Hosts store
 // automation and projects under these names: never rename them.
 namespace paramId
@@ -23,3 +25,4 @@ inline constexpr const char* all[] = { wide, wideMode, monoBass, chorusType, wid
 enum class WideMode : int { doubler = 0, chorus = 1, phaser = 2, spread = 3, haas = 4 };
 enum class ChorusType : int { one = 0, two = 1, both = 2 };
 enum class HaasSide : int { right = 0, left = 1 };
+} // namespace quillow

@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+namespace quillow
+{
 namespace
 {
 using juce::String;
 
-double firstNumberIn (const String& text) { return qltext::firstNumber (text.toStdString()); }
+double firstNumberIn (const String& text) { return services::firstNumber (text.toStdString()); }
 
 //==============================================================================
 // Percent: "wide" and "mix".
@@ -130,3 +132,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 choice (paramId::haasSide, "Haas Side", { "Right", "Left" }, 0));
     return layout;
 }
+} // namespace quillow

@@ -4,6 +4,8 @@
 #include "model/UiKeys.h"
 #include "screen/Screen.h"
 
+namespace quillow
+{
 void QuillowEditor::StableConstrainer::checkBounds (juce::Rectangle<int>& bounds,
                                                     const juce::Rectangle<int>& previousBounds,
                                                     const juce::Rectangle<int>& limits, bool isStretchingTop,
@@ -143,3 +145,4 @@ void QuillowEditor::fixSize()
     fixTime = now2;
     setSize (targetW, targetH);
 }
+} // namespace quillow

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace quillow
+{
 class QuillowProcessor;
 class Screen;
 
@@ -50,3 +52,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillowEditor)
 };
+} // namespace quillow

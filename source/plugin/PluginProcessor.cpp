@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace quillow
+{
 namespace
 {
 constexpr double rampSeconds = 0.02;
@@ -38,11 +40,11 @@ QuillowProcessor::RawParameters QuillowProcessor::findRawParameters()
              find (paramId::haasSide) };
 }
 
-qd::WideParams QuillowProcessor::readParams() const noexcept
+dsp::WideParams QuillowProcessor::readParams() const noexcept
 {
     const float monoBass = raw.monoBass->load (std::memory_order_relaxed);
 
-    qd::WideParams p;
+    dsp::WideParams p;
     p.wide = raw.wide->load (std::memory_order_relaxed);
     p.mode = (int) raw.wideMode->load (std::memory_order_relaxed);
     p.monoBass = monoBass < 20.0f ? 0.0f : monoBass;
@@ -181,7 +183,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         gainSmoothed.setTargetValue (outputGain());
 
         wide.process (blockLeft, blockRight, processedLeft.data(), processedRight.data(), count);
-        qd::outputPass::Sums sums;
+        dsp::outputPass::Sums sums;
         blockPeak = std::max (blockPeak, mixInto (blockLeft, blockRight, count, targetWet, sums));
         outputAverages.add (sums, count);
     }
@@ -206,15 +208,15 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
 // the untouched input, without the output gain. Once mix and gain stand still
 // and no fade runs they are constants of the loop. Returns the peak and the
 // meters' sums of the result.
-float QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet, qd::outputPass::Sums& sums) noexcept
+float QuillowProcessor::mixInto (float* left, float* right, int count, float targetWet, dsp::outputPass::Sums& sums) noexcept
 {
     const float* weights = outputAverages.weightsFor (count);
 
     if (! mixSmoothed.isSmoothing() && ! gainSmoothed.isSmoothing() && juce::exactlyEqual (wetAmount, 1.0f)
         && juce::exactlyEqual (targetWet, 1.0f))
     {
-        const qd::outputPass::Settled settled { mixSmoothed.getTargetValue(), gainSmoothed.getTargetValue() };
-        return qd::outputPass::mix (left, right, processedLeft.data(), processedRight.data(), count, settled, weights, sums);
+        const dsp::outputPass::Settled settled { mixSmoothed.getTargetValue(), gainSmoothed.getTargetValue() };
+        return dsp::outputPass::mix (left, right, processedLeft.data(), processedRight.data(), count, settled, weights, sums);
     }
 
     for (int i = 0; i < count; ++i)
@@ -235,7 +237,7 @@ float QuillowProcessor::mixInto (float* left, float* right, int count, float tar
         left[i] = outLeft;
         right[i] = outRight;
     }
-    return qd::outputPass::measure (left, right, count, weights, sums);
+    return dsp::outputPass::measure (left, right, count, weights, sums);
 }
 
 void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept
@@ -310,8 +312,9 @@ juce::AudioProcessorEditor* QuillowProcessor::createEditor()
 {
     return new QuillowEditor (*this);
 }
+} // namespace quillow
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new QuillowProcessor();
+    return new quillow::QuillowProcessor();
 }

@@ -10,6 +10,8 @@
 #include <array>
 #include <atomic>
 
+namespace quillow
+{
 // The plug-in's audio processor: parameters, the widening engine with mix,
 // output gain and the bypass crossfade around it, the display meters and the
 // project state with the per-project "UI" property tree.
@@ -98,19 +100,19 @@ private:
     static constexpr int subBlockSize = 64;
 
     RawParameters findRawParameters();
-    qd::WideParams readParams() const noexcept;
+    dsp::WideParams readParams() const noexcept;
     float outputGain() const noexcept;
 
     void restart() noexcept;
     void render (juce::AudioBuffer<float>&, float targetWet) noexcept;
-    float mixInto (float* left, float* right, int count, float targetWet, qd::outputPass::Sums& sums) noexcept;
+    float mixInto (float* left, float* right, int count, float targetWet, dsp::outputPass::Sums& sums) noexcept;
     void passThrough (juce::AudioBuffer<float>&) noexcept;
     void copyMonoInputToRight (juce::AudioBuffer<float>&) const noexcept;
     void publishMeters (float blockPeak) noexcept;
     void feedScope (const juce::AudioBuffer<float>&) noexcept;
 
     RawParameters raw;
-    qd::Wide wide;
+    dsp::Wide wide;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoothed, gainSmoothed;
     float wetAmount = 1.0f;
@@ -125,3 +127,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillowProcessor)
 };
+} // namespace quillow

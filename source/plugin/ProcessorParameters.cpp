@@ -1,5 +1,7 @@
 #include "plugin/ProcessorParameters.h"
 
+namespace quillow
+{
 ProcessorParameters::ProcessorParameters (juce::AudioProcessorValueTreeState& state) : apvts (state)
 {
 }
@@ -81,3 +83,4 @@ juce::Identifier ProcessorParameters::stateType() const
 {
     return apvts.state.getType();
 }
+} // namespace quillow

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace quillow
+{
 // The model's way to the processor's parameters.
 class ProcessorParameters : public ParameterPort
 {
@@ -29,3 +31,4 @@ public:
 private:
     juce::AudioProcessorValueTreeState& apvts;
 };
+} // namespace quillow

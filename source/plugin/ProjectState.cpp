@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace quillow
+{
 // The state block is the framework's binary XML: a "Quillow" element with one
 // "PARAM" child per parameter and, last, a "UI" child with the UI properties.
 
@@ -123,7 +125,7 @@ void ProjectState::restore (const void* data, int sizeInBytes)
     // The framework's UTF-8 reader runs past the end of text with malformed
     // sequences, and a saved state is always well-formed UTF-8.
     const auto text = xmlTextOf (data, sizeInBytes);
-    if (! isReadableUtf8 (text) || xmlNestsDeeperThan (text, kMaxStateNesting) || xmlHasUnsafeDeclaration (text))
+    if (! services::isReadableUtf8 (text) || services::xmlNestsDeeperThan (text, kMaxStateNesting) || services::xmlHasUnsafeDeclaration (text))
         return;
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
@@ -217,3 +219,4 @@ void ProjectState::valueTreePropertyChanged (juce::ValueTree&, const juce::Ident
 
     apvts.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
+} // namespace quillow

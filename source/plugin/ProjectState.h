@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace quillow
+{
 // The project's state as the host saves and restores it: the parameters and
 // the per-project UI properties. uiTree belongs to the message thread; hosts
 // may save and restore on any thread, so UI properties cross only as text
@@ -36,3 +38,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ProjectState)
 };
+} // namespace quillow

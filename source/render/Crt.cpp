@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace quillow
+{
 namespace
 {
 constexpr int kGridW = 160;
@@ -497,3 +499,4 @@ void Crt::paintRollBar (juce::Graphics& g, int width, int height, double seconds
     g.setGradientFill (band);
     g.fillRect (juce::Rectangle<float> (0.0f, top, (float) width, barHeight));
 }
+} // namespace quillow

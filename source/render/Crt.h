@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace quillow
+{
 // How the picture tube is simulated. The numbers are the mode digits of the
 // cache keys.
 enum class CrtMode : int { strong = 0, light = 1, off = 2 };
@@ -57,3 +59,4 @@ private:
     std::optional<CrtMode> lastCrt;
     juce::Rectangle<int> changedBounds;
 };
+} // namespace quillow

@@ -4,9 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+namespace quillow
+{
 // Small drawing helpers shared by the parts of the screen.
 
-inline void centred (px::Canvas& canvas, const juce::String& text, float cx, float y, juce::uint32 colour)
+inline void centred (pixel::Canvas& canvas, const juce::String& text, float cx, float y, juce::uint32 colour)
 {
     canvas.text (text, cx - (float) canvas.tw (text) / 2.0f, y, colour);
 }
@@ -22,7 +24,7 @@ inline juce::uint32 scaled (juce::uint32 colour, double factor)
 
 // Background grid lines one device pixel thick, every 10 logical pixels from
 // `first`, across `area`.
-inline void grid (px::Canvas& canvas, juce::Rectangle<float> area, juce::Point<float> first, juce::uint32 colour)
+inline void grid (pixel::Canvas& canvas, juce::Rectangle<float> area, juce::Point<float> first, juce::uint32 colour)
 {
     const auto line = 1.0f / (float) canvas.scale;
     for (auto x = first.x; x < area.getRight(); x += 10.0f)
@@ -30,3 +32,4 @@ inline void grid (px::Canvas& canvas, juce::Rectangle<float> area, juce::Point<f
     for (auto y = first.y; y < area.getBottom(); y += 10.0f)
         canvas.rect (area.getX(), y, area.getWidth(), line, colour);
 }
+} // namespace quillow

@@ -1,5 +1,7 @@
 #include "render/Palettes.h"
 
+namespace quillow
+{
 const std::array<Palette, 4> kPal { {
     { "LAB", { 0xFF00002A, 0xFF1424A0, 0xFFD8D8E0, 0xFF80808C, 0xFF1C1CB4, 0xFFA8B0FF, 0xFF0C0C70, 0xFFB01414,
                0xFFFF8080, 0xFF600808, 0xFF00003A, 0xFF7080FF, 0xFF000020, 0xFFFFFFFF, 0xFFFFE000, 0xFFA8B0FF,
@@ -22,3 +24,4 @@ int paletteIndex (const juce::String& name)
             return (int) i;
     return 0;
 }
+} // namespace quillow

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace quillow
+{
 // A colour scheme of the screen; drawing code addresses colours by slot.
 struct Palette
 {
@@ -15,3 +17,4 @@ extern const std::array<Palette, 4> kPal;
 
 // Index into kPal for a palette name; unknown names give the first palette.
 int paletteIndex (const juce::String& name);
+} // namespace quillow

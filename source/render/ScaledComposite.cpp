@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillow
+{
 namespace
 {
 // Source index of a destination pixel, as the framework's scaled draw finds it for `count`
@@ -183,3 +185,4 @@ void ScaledComposite::blend (juce::Rectangle<int> windowArea)
         }
     }
 }
+} // namespace quillow

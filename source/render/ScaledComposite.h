@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quillow
+{
 // The composite already scaled to the window's physical pixels, optionally darkened by a shade and
 // with the overlay blended on top, so that painting it is an unscaled copy. Each window pixel shows
 // the composite pixel the framework's low-quality scaled draw over the whole window picks, blended
@@ -37,3 +39,4 @@ private:
     juce::RectangleList<int> changed;       // composite pixels
     juce::RectangleList<int> windowChanged; // window pixels, kept to reuse its storage
 };
+} // namespace quillow

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillow
+{
 // Ids of the screen's clickable regions (Screen::Hit::id). 0 is never a control.
 namespace controlId
 {
@@ -36,3 +38,4 @@ constexpr int row (int r) { return firstRow + r; }
 constexpr int rowLeft (int r) { return firstRowLeft + r; }
 constexpr int rowRight (int r) { return firstRowRight + r; }
 } // namespace controlId
+} // namespace quillow

@@ -1,5 +1,7 @@
 #include "screen/Frame.h"
 
+namespace quillow
+{
 namespace
 {
 constexpr juce::uint32 kWhite = 0xFFFFFFFF;
@@ -44,3 +46,4 @@ void Frame::outline (float x, float y, float w, float h, float t, juce::uint32 c
     canvas.rect (x, y, t, h, colour);
     canvas.rect (x + w - t, y, t, h, colour);
 }
+} // namespace quillow

@@ -5,11 +5,13 @@
 #include "screen/Hits.h"
 #include "screen/ScreenState.h"
 
+namespace quillow
+{
 // What every view draws with in one frame: the canvas, the palette, the hit
 // regions so far, the pointer's state and the time.
 struct Frame
 {
-    px::Canvas& canvas;
+    pixel::Canvas& canvas;
     const Palette& palette;
     Hits& hits;
     const ScreenState& state;
@@ -25,3 +27,4 @@ struct Frame
     // The thinnest line that still shows at the canvas's scale.
     float hairline() const { return std::max (0.5f, 1.0f / (float) canvas.scale); }
 };
+} // namespace quillow

@@ -9,6 +9,8 @@
 
 #include <map>
 
+namespace quillow
+{
 juce::StringArray helpText (const juce::String& key)
 {
     static const std::map<juce::String, juce::StringArray> T {
@@ -100,3 +102,4 @@ juce::StringArray wrapWords (const juce::String& text, float maxWidth,
         lines.add (line);
     return lines;
 }
+} // namespace quillow

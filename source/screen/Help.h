@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace quillow
+{
 // The help table: for a key, its title, description and (for most) a usage hint;
 // an empty array for keys without an entry.
 juce::StringArray helpText (const juce::String& key);
@@ -15,3 +17,4 @@ juce::String helpKey (int id);
 // a word wider than that stands alone on its line.
 juce::StringArray wrapWords (const juce::String& text, float maxWidth,
                              const std::function<int (const juce::String&)>& measure);
+} // namespace quillow

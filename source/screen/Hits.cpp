@@ -1,5 +1,7 @@
 #include "screen/Hits.h"
 
+namespace quillow
+{
 int controlAt (const Hits& hits, juce::Point<float> p)
 {
     for (auto it = hits.rbegin(); it != hits.rend(); ++it)
@@ -15,3 +17,4 @@ const Hit* findHit (const Hits& hits, int id)
             return &*it;
     return nullptr;
 }
+} // namespace quillow

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace quillow
+{
 // A clickable region of the last drawn frame, in logical pixels.
 struct Hit
 {
@@ -21,3 +23,4 @@ int controlAt (const Hits& hits, juce::Point<float> logicalPos);
 
 // The topmost region of a control, or null.
 const Hit* findHit (const Hits& hits, int id);
+} // namespace quillow

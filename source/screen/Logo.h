@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace quillow
+{
 // The product's mark, 15 x 15 pixels: the window's header draws it and the
 // desktop icons are made from it.
 namespace logo
@@ -24,3 +26,4 @@ inline std::optional<juce::uint32> colour (char cell)
     return cell == '#' ? 0xFF40D040 : 0xFF14105A;
 }
 } // namespace logo
+} // namespace quillow

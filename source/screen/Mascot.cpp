@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace quillow
+{
 MascotPose MascotPose::of (const MascotState& st)
 {
     const auto w = st.width;
@@ -41,3 +43,4 @@ std::optional<int> ghostOffset (const MascotState& st, bool haasLeft)
     }
     return std::nullopt;
 }
+} // namespace quillow

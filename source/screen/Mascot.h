@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace quillow
+{
 // What MIBBET shows in one frame; the pixel figure and the 3D head both draw from it.
 struct MascotState
 {
@@ -41,3 +43,4 @@ inline const juce::Rectangle<float> sceneInside { 6.5f, 21.5f, 307.0f, 117.0f };
 // Horizontal offset, in sprite pixels, of the faded copy that DOUBLE and HAAS
 // show; none in the other modes.
 std::optional<int> ghostOffset (const MascotState& st, bool haasLeft);
+} // namespace quillow

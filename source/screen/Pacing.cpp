@@ -1,5 +1,7 @@
 #include "screen/Pacing.h"
 
+namespace quillow
+{
 namespace pacing
 {
 namespace
@@ -32,3 +34,4 @@ double meterSampleDue (double lastSample, double now)
     return lastSample < 0 || now - lastSample >= 2 * kMeterPeriod ? now : lastSample + kMeterPeriod;
 }
 } // namespace pacing
+} // namespace quillow

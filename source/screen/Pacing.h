@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillow
+{
 // How often the screen draws, as plain functions of the situation.
 namespace pacing
 {
@@ -24,3 +26,4 @@ int timerIntervalMs (bool fps60);
 // now, the grid point of a sample due now, or a negative value when none is.
 double meterSampleDue (double lastSample, double now);
 } // namespace pacing
+} // namespace quillow

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quillow
+{
 namespace
 {
 constexpr double fadeStep = ScopePlot::fadeSeconds / ScopePlot::levels;
@@ -178,3 +180,4 @@ const std::shared_ptr<std::vector<uint8_t>>& ScopePlot::picture (const Colours& 
     ++builtId;
     return pixels;
 }
+} // namespace quillow

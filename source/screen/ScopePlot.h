@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace quillow
+{
 // The vectorscope's picture: mid upwards and side across (towards R on the
 // right, so the L-only and R-only diagonals point at the scene's L and R),
 // scaled by a slow peak follower so quiet material stays visible. Each point
@@ -61,3 +63,4 @@ private:
     Colours builtColours {};
     uint64_t builtGeneration = 0, builtId = 0;
 };
+} // namespace quillow

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace quillow
+{
 namespace
 {
 constexpr const char* kProductCode = "Qlwr";
@@ -26,7 +28,7 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
     settings.onChange = [this] (int row) { settingChanged (row); };
     update->begin (settings.computerFile(), kProductCode, JucePlugin_VersionString);
     bornAt = now();
-    canvas.lettering.setTypeface (px::loadEmbeddedTypeface());
+    canvas.lettering.setTypeface (pixel::loadEmbeddedTypeface());
     renderNow();
     startTimer (timerIntervalMs());
 }
@@ -208,3 +210,4 @@ void Screen::paint (juce::Graphics& g)
 {
     crt.paint (g, getWidth(), getHeight(), crtMode(), canvas.scale, resizing, now(), bornAt);
 }
+} // namespace quillow

@@ -20,6 +20,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace quillow
+{
 class QuillowProcessor;
 
 // The whole user interface: a 320 x 200 logical-pixel picture rebuilt from the
@@ -87,7 +89,7 @@ public:
 private:
     QuillowProcessor& processor;
     juce::ValueTree ui;
-    juce::SharedResourcePointer<ql::UpdateCheck> update;
+    juce::SharedResourcePointer<services::UpdateCheck> update;
     ScreenClock clock;
 
 public:
@@ -99,7 +101,7 @@ public:
 
     // The picture: the canvas the views draw on, the palette of the frame
     // being drawn, the CRT it is shown through.
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     const Palette* palette = &kPal[0];
     Crt crt;
 
@@ -128,3 +130,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)
 };
+} // namespace quillow

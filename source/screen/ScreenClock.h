@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace quillow
+{
 // The time every part of the screen reads: the high-resolution counter, or a
 // moment held still so that a picture can be made again exactly.
 class ScreenClock
@@ -18,3 +20,4 @@ public:
 private:
     std::optional<double> still;
 };
+} // namespace quillow

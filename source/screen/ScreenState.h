@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace quillow
+{
 // A reaction of the mascot to a click, shown for a moment.
 struct Reaction
 {
@@ -37,3 +39,4 @@ struct ScreenState
 
     bool highlighted (int id) const { return id != controlId::none && (id == hoverId || id == dragId); }
 };
+} // namespace quillow

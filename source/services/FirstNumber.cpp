@@ -1,6 +1,8 @@
 #include "services/FirstNumber.h"
 
-namespace qltext
+namespace quillow
+{
+namespace services
 {
 namespace
 {
@@ -66,4 +68,5 @@ double firstNumber (std::string_view text) noexcept
     return sign * value;
 }
 
-} // namespace qltext
+} // namespace services
+} // namespace quillow

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-namespace qltext
+namespace quillow
+{
+namespace services
 {
 
 // The first decimal number in a typed text, forgiving about what surrounds
@@ -10,4 +12,5 @@ namespace qltext
 // a text without digits gives 0. The text is UTF-8; only ASCII matters.
 double firstNumber (std::string_view text) noexcept;
 
-} // namespace qltext
+} // namespace services
+} // namespace quillow

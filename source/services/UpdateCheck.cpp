@@ -6,7 +6,9 @@
 
 #include <string_view>
 
-namespace ql
+namespace quillow
+{
+namespace services
 {
 namespace
 {
@@ -150,4 +152,5 @@ void UpdateCheck::startWorker (const juce::String& address)
     if (! started)
         shared->running = false;
 }
-} // namespace ql
+} // namespace services
+} // namespace quillow

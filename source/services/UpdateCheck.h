@@ -8,10 +8,12 @@
 #include <mutex>
 #include <utility>
 
-namespace ql
+namespace quillow
+{
+namespace services
 {
 // The once-a-day background check for a newer version. One per process:
-// screens hold it through juce::SharedResourcePointer<ql::UpdateCheck>.
+// screens hold it through juce::SharedResourcePointer<services::UpdateCheck>.
 // Every member function is for the message thread; the network request runs
 // on a worker thread that only touches the process-wide Shared record. When
 // the last checker of the process goes, a request still open is cancelled.
@@ -66,4 +68,5 @@ private:
     juce::String pageUrl;
     bool begun = false;
 };
-} // namespace ql
+} // namespace services
+} // namespace quillow

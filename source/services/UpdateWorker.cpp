@@ -4,7 +4,9 @@
 
 #include <system_error>
 
-namespace ql
+namespace quillow
+{
+namespace services
 {
 namespace
 {
@@ -104,4 +106,5 @@ bool UpdateWorker::stop (int timeoutMs)
     run.reset();
     return ended;
 }
-} // namespace ql
+} // namespace services
+} // namespace quillow

@@ -8,7 +8,9 @@
 #include <optional>
 #include <thread>
 
-namespace ql
+namespace quillow
+{
+namespace services
 {
 // The threads of one version-feed request: the request itself and a watchdog
 // that cancels it when it hangs or when asked to. Both are joined by stop()
@@ -45,4 +47,5 @@ private:
     std::shared_ptr<Run> run;
     std::thread request, watchdog;
 };
-} // namespace ql
+} // namespace services
+} // namespace quillow

@@ -2,7 +2,9 @@
 
 #include "services/XmlNesting.h"
 
-namespace ql
+namespace quillow
+{
+namespace services
 {
 namespace
 {
@@ -106,7 +108,7 @@ std::optional<juce::String> versionFromFeed (const void* body, size_t size)
 {
     const std::string_view text (static_cast<const char*> (body), size);
 
-    if (size > kMaxBodyBytes || ! isReadableUtf8 (text) || ! isSafeToParse (text))
+    if (size > kMaxBodyBytes || ! services::isReadableUtf8 (text) || ! isSafeToParse (text))
         return {};
 
     juce::var feed;
@@ -159,4 +161,5 @@ std::optional<juce::String> FeedRequest::readVersion()
 
     return versionFromFeed (body->getData(), body->getSize());
 }
-} // namespace ql
+} // namespace services
+} // namespace quillow

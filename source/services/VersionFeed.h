@@ -5,7 +5,9 @@
 #include <atomic>
 #include <optional>
 
-namespace ql
+namespace quillow
+{
+namespace services
 {
 // The version a feed body names, read as the network's outside input:
 // nothing when the body is no JSON object (or too large, not UTF-8, nested
@@ -40,4 +42,5 @@ private:
     juce::WebInputStream stream;
     std::atomic<bool> cancelled { false };
 };
-} // namespace ql
+} // namespace services
+} // namespace quillow

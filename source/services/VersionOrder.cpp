@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-namespace ql
+namespace quillow
+{
+namespace services
 {
 namespace
 {
@@ -42,4 +44,5 @@ bool isNewerVersion (const juce::String& candidate, const juce::String& current)
 
     return false;
 }
-} // namespace ql
+} // namespace services
+} // namespace quillow

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+namespace quillow
+{
+namespace services
+{
 namespace
 {
 // Position just after `terminator`, searched from `from`; the end when missing.
@@ -114,3 +118,5 @@ bool isReadableUtf8 (std::string_view text) noexcept
     }
     return true;
 }
+} // namespace services
+} // namespace quillow

@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+namespace quillow
+{
+namespace services
+{
 // True when the elements of an XML text nest more than `limit` deep. The
 // framework's XML reader and the value tree recurse once per level, so a
 // state block from an untrusted source is measured before it is parsed.
@@ -20,3 +24,5 @@ bool xmlHasUnsafeDeclaration (std::string_view text) noexcept;
 // complete, which that check does not make sure of; with a broken one the
 // reader runs past the end of the text.
 bool isReadableUtf8 (std::string_view text) noexcept;
+} // namespace services
+} // namespace quillow

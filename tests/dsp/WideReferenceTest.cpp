@@ -1,4 +1,4 @@
-// qd::Wide must give bit-identical results to the plain, unoptimised version
+// dsp::Wide must give bit-identical results to the plain, unoptimised version
 // in tests/dsp/reference (qdref::Wide), driven the way the processor drives
 // it: set() at every sub-block of at most 64 samples inside each host block.
 
@@ -14,15 +14,17 @@
 #include <cstring>
 #include <vector>
 
+using namespace quillow;
+
 namespace
 {
 // Parameters from sample position t on: everything moves (every mode, chorus
 // type, Haas side, MONO SAFE, SAFE, tilt, low cut gliding, full mono, width
 // through 0), held for 192 samples at a time.
-qd::WideParams paramsAt (std::size_t t)
+dsp::WideParams paramsAt (std::size_t t)
 {
     const std::size_t b = t / 192;
-    qd::WideParams p;
+    dsp::WideParams p;
     p.mode = (int) ((b / 37) % 5);
     p.wide = (b / 53) % 4 == 3 ? 0.0f : (float) ((b * 7) % 19) / 18.0f;
     p.monoBass = (b / 61) % 5 == 0 ? 0.0f : (b / 61) % 5 == 1 ? 19600.0f : 40.0f + (float) ((b * 13) % 300) * 3.0f;
@@ -34,7 +36,7 @@ qd::WideParams paramsAt (std::size_t t)
     return p;
 }
 
-qdref::WideParams toRef (const qd::WideParams& p)
+qdref::WideParams toRef (const dsp::WideParams& p)
 {
     qdref::WideParams r;
     r.wide = p.wide;
@@ -78,7 +80,7 @@ void compare (const Case& c, double seconds)
     std::vector<float> l (n), r (n), optL (n), optR (n), refL (n), refR (n);
     makeInput (c.sampleRate, l, r);
 
-    qd::Wide opt;
+    dsp::Wide opt;
     qdref::Wide ref;
     opt.useAvx2 = c.avx2;
     opt.useAvx512 = c.avx512;
@@ -149,7 +151,7 @@ TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 // spread's chains in eight lanes, on processors that have AVX2.
 TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 {
-    if (! qd::lanes::hasAvx2())
+    if (! dsp::lanes::hasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
     compareEverywhere (true, false);
 }
@@ -158,7 +160,7 @@ TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 // processors that have AVX-512F.
 TEST (WideReference, Avx512PhaserMatchesThePlainTranscriptionBitForBit)
 {
-    if (! qd::lanes::hasAvx512())
+    if (! dsp::lanes::hasAvx512())
         GTEST_SKIP() << "this processor has no AVX-512F";
     compareEverywhere (true, true);
 }

@@ -1,4 +1,4 @@
-// Tests of qd::Wide on real buffers.
+// Tests of dsp::Wide on real buffers.
 
 #include "dsp/Wide.h"
 #include "support/AllocationCounter.h"
@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace quillow;
 
 #if defined(__GNUC__)
  #pragma GCC diagnostic ignored "-Wfloat-equal" // exact comparisons are intended here
@@ -56,9 +58,9 @@ Stereo sine (std::size_t n, double sr, double hz, float ampL, float ampR, double
     return s;
 }
 
-std::unique_ptr<qd::Wide> makeWide (double sr, const qd::WideParams& p)
+std::unique_ptr<dsp::Wide> makeWide (double sr, const dsp::WideParams& p)
 {
-    auto w = std::make_unique<qd::Wide>();
+    auto w = std::make_unique<dsp::Wide>();
     w->prepare (sr);
     w->reset();
     w->set (p);
@@ -68,7 +70,7 @@ std::unique_ptr<qd::Wide> makeWide (double sr, const qd::WideParams& p)
 
 // Runs like the processor: set() at the start of every 64-sample sub-block.
 // paramsAt (sample index) gives the params of the sub-block starting there.
-Stereo runBlocks (qd::Wide& w, const Stereo& in, const std::function<qd::WideParams (std::size_t)>& paramsAt)
+Stereo runBlocks (dsp::Wide& w, const Stereo& in, const std::function<dsp::WideParams (std::size_t)>& paramsAt)
 {
     Stereo out (in.size());
     for (std::size_t i = 0; i < in.size(); i += 64)
@@ -80,15 +82,15 @@ Stereo runBlocks (qd::Wide& w, const Stereo& in, const std::function<qd::WidePar
     return out;
 }
 
-Stereo runBlocks (qd::Wide& w, const Stereo& in, const qd::WideParams& p)
+Stereo runBlocks (dsp::Wide& w, const Stereo& in, const dsp::WideParams& p)
 {
     return runBlocks (w, in, [&p] (std::size_t) { return p; });
 }
 
-qd::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, bool wideSafe = true,
+dsp::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, bool wideSafe = true,
                        float monoBass = 0.0f, int chorusType = 0, bool haasLeft = false)
 {
-    qd::WideParams p;
+    dsp::WideParams p;
     p.wide = wide;
     p.mode = mode;
     p.monoBass = monoBass;
@@ -100,7 +102,7 @@ qd::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, b
     return p;
 }
 
-std::string describe (const qd::WideParams& p)
+std::string describe (const dsp::WideParams& p)
 {
     return "mode " + std::to_string (p.mode) + " wide " + std::to_string (p.wide) + " tilt " + std::to_string (p.tilt)
          + " chorus " + std::to_string (p.chorusType) + " haasLeft " + std::to_string (p.haasLeft)
@@ -126,7 +128,7 @@ bool isSubnormal (float x) { return std::fpclassify (x) == FP_SUBNORMAL; }
 //==============================================================================
 TEST (Wide, SampleRateSetup)
 {
-    qd::Wide w;
+    dsp::Wide w;
     EXPECT_EQ (w.getSampleRate(), 44100.0);
     EXPECT_EQ (w.midDelay.buffer.size(), 4096u);
 
@@ -153,7 +155,7 @@ TEST (Wide, SampleRateSetup)
 
 TEST (Wide, LinearRampLandsExactlyOnItsTarget)
 {
-    qd::Wide::LinearRamp r;
+    dsp::Wide::LinearRamp r;
     r.length = 4;
     r.snap (0.0f);
     r.retarget (1.0f);
@@ -366,7 +368,7 @@ namespace
 // input (a crossfade passes through the dry signal).
 float worstClickRatio = 0.0f;
 
-float clickRatio (const qd::WideParams& a, const qd::WideParams& b, float fadeStep = -1.0f)
+float clickRatio (const dsp::WideParams& a, const dsp::WideParams& b, float fadeStep = -1.0f)
 {
     const double sr = 48000.0;
     const std::size_t n = 48000, change = 24000, settle = 1;
@@ -399,7 +401,7 @@ float clickRatio (const qd::WideParams& a, const qd::WideParams& b, float fadeSt
     return ratio;
 }
 
-void expectClickFree (const qd::WideParams& a, const qd::WideParams& b, float factor)
+void expectClickFree (const dsp::WideParams& a, const dsp::WideParams& b, float factor)
 {
     const float ratio = clickRatio (a, b);
     worstClickRatio = std::max (worstClickRatio, ratio);
@@ -500,12 +502,12 @@ TEST (Wide, WideSafeKeepsTheSideBelowTheMidForAMonoInput)
 TEST (Wide, WideSafeSolveForAMonoInput)
 {
     // v = 0, a = 0: the result is sqrt (Euu / Ess) clamped to 1.
-    qd::Wide w;
+    dsp::Wide w;
     w.prepare (48000.0);
     w.set (params (3, 1.0f, true));
     w.reset();
-    w.energy[qd::Wide::Euu] = 0.25f;
-    w.energy[qd::Wide::Ess] = 1.0f;
+    w.energy[dsp::Wide::Euu] = 0.25f;
+    w.energy[dsp::Wide::Ess] = 1.0f;
     w.safeCounter = 1;
     float l, r;
     w.process (0.0f, 0.0f, l, r);

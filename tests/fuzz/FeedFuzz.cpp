@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace quillow;
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto version = ql::versionFromFeed (data, size);
+    const auto version = services::versionFromFeed (data, size);
     if (! version.has_value())
         return 0;
 
-    require (version->isEmpty() || ql::isWellFormedVersion (*version), "a version read from a feed is well-formed");
+    require (version->isEmpty() || services::isWellFormedVersion (*version), "a version read from a feed is well-formed");
     return 0;
 }

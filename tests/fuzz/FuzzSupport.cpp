@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+namespace quillow
+{
 QuillowProcessor& fuzzedProcessor()
 {
     // Never destroyed: shutting the framework down from a static destructor
@@ -9,3 +11,4 @@ QuillowProcessor& fuzzedProcessor()
     juce::ignoreUnused (framework);
     return *processor;
 }
+} // namespace quillow

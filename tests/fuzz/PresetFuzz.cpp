@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace quillow;
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static ProcessorParameters parameters (fuzzedProcessor().apvts);
-    const auto values = ql::presetFile::parse (data, size, parameters.stateType(), parameters);
+    const auto values = presetFile::parse (data, size, parameters.stateType(), parameters);
     if (! values.has_value())
         return 0;
 

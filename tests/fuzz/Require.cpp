@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace quillow
+{
 void require (bool holds, const char* what)
 {
     if (holds)
@@ -11,3 +13,4 @@ void require (bool holds, const char* what)
     std::fprintf (stderr, "invariant broken: %s\n", what);
     std::abort();
 }
+} // namespace quillow

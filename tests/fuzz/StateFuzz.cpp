@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace quillow;
+
 namespace
 {
 std::vector<float> normalisedValues (QuillowProcessor& processor)

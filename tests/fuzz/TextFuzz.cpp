@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace quillow;
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const std::string_view bytes (reinterpret_cast<const char*> (data), size);
     // Hundreds of digits may read as infinity, which every parameter clamps; never NaN.
-    require (! std::isnan (qltext::firstNumber (bytes)), "the first number of a text is a number");
+    require (! std::isnan (services::firstNumber (bytes)), "the first number of a text is a number");
 
     // Hosts hand the parameters well-formed text; the framework's strings assume it.
     if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))

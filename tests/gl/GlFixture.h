@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+namespace quillow
+{
 namespace gltest
 {
 using testsupport::waitFor;
 
 // The standing figure with arms stretched out: W = 1, flat tilt.
-inline Mibbet3D::Uniforms widePose()
+inline gl::Mibbet3D::Uniforms widePose()
 {
-    Mibbet3D::Uniforms u;
+    gl::Mibbet3D::Uniforms u;
     u.ang = -0.15f;
     u.len = 3.1f;
     u.bx = (std::cos (u.ang) * 62.0f + 14.0f) / 20.0f;
@@ -26,7 +28,7 @@ struct Rgba
     int r, g, b, a;
 };
 
-inline Rgba at (const Mibbet3D::Frame& f, int x, int y)
+inline Rgba at (const gl::Mibbet3D::Frame& f, int x, int y)
 {
     const auto* p = f.pixels->data() + ((size_t) y * (size_t) f.width + (size_t) x) * 4;
     return { p[0], p[1], p[2], p[3] };
@@ -49,27 +51,28 @@ protected:
         window.removeFromDesktop();
     }
 
-    Mibbet3D& mibbet()
+    gl::Mibbet3D& mibbet()
     {
         if (renderer == nullptr)
-            renderer = std::make_unique<Mibbet3D>();
+            renderer = std::make_unique<gl::Mibbet3D>();
         return *renderer;
     }
 
     // Posts a state and waits for the image it produces.
-    Mibbet3D::Frame renderOnce (const Mibbet3D::Uniforms& u, int width, int height)
+    gl::Mibbet3D::Frame renderOnce (const gl::Mibbet3D::Uniforms& u, int width, int height)
     {
         auto& m = mibbet();
         m.attach (window);
         const auto before = m.rendered();
-        Mibbet3D::Frame frame;
+        gl::Mibbet3D::Frame frame;
         if (m.post (u, width, height) && waitFor ([&] { return m.rendered() > before || m.hasFailed(); }))
             m.take (frame);
         return frame;
     }
 
     juce::Component window;
-    std::unique_ptr<Mibbet3D> renderer;
+    std::unique_ptr<gl::Mibbet3D> renderer;
 };
 
 } // namespace gltest
+} // namespace quillow

@@ -1,6 +1,8 @@
 #include "GlFixture.h"
 #include "gl/ColourRamps.h"
 
+using namespace quillow;
+
 using namespace gltest;
 
 namespace
@@ -12,7 +14,7 @@ bool reddest (Rgba c) { return c.r > c.g && c.r > c.b; }
 bool bluest (Rgba c) { return c.b > c.r && c.b > c.g; }
 
 // Scene point (x, y) in units to a pixel of an image 2.8 units high.
-std::pair<int, int> pixelOf (const Mibbet3D::Frame& f, float x, float y)
+std::pair<int, int> pixelOf (const gl::Mibbet3D::Frame& f, float x, float y)
 {
     const auto perUnit = (float) f.height / 2.8f;
     return { (int) ((float) f.width / 2 + x * perUnit), (int) ((float) f.height / 2 + y * perUnit) };
@@ -77,7 +79,7 @@ TEST_F (Mibbet3DRender, RendersOnlyWhenTheQuantisedStateChanges)
     // A new size is a new state; detaching forgets what was sent and what is ready.
     EXPECT_TRUE (m.post (pose, 300, 112));
     m.detach();
-    Mibbet3D::Frame none;
+    gl::Mibbet3D::Frame none;
     EXPECT_FALSE (m.take (none));
     EXPECT_EQ (none.pixels, nullptr);
     m.attach (window);
@@ -104,7 +106,7 @@ TEST_F (Mibbet3DRender, PhaserBandAndChorusWaveChangeThePicture)
     EXPECT_NE (*plain.pixels, *chorus.pixels);
 
     // The band only tints: the phaser leaves the outline as it is, the wave moves it.
-    const auto outline = [] (const Mibbet3D::Frame& f)
+    const auto outline = [] (const gl::Mibbet3D::Frame& f)
     {
         std::vector<bool> shape;
         for (size_t i = 3; i < f.pixels->size(); i += 4)
@@ -129,13 +131,13 @@ TEST_F (Mibbet3DRender, ImagesSmallerThanFourPixelsAreNotRendered)
 // both end the 3D figure for good.
 TEST_F (Mibbet3DRender, FailuresAreReportedAndPermanent)
 {
-    renderer = std::make_unique<Mibbet3D> ("void main() { this is not a shader }");
+    renderer = std::make_unique<gl::Mibbet3D> ("void main() { this is not a shader }");
     renderer->attach (window);
     renderer->post (widePose(), 150, 56);
     EXPECT_TRUE (waitFor ([&] { return renderer->hasFailed(); }));
     EXPECT_EQ (renderer->rendered(), 0u);
 
-    renderer = std::make_unique<Mibbet3D>();
+    renderer = std::make_unique<gl::Mibbet3D>();
     renderOnce (widePose(), 1 << 16, 4);
     EXPECT_TRUE (renderer->hasFailed());
 
@@ -151,12 +153,12 @@ TEST (Mibbet3DSizes, RenderSizeFollowsHeadAndPixelScale)
     for (const auto& c : { Case { "PIXEL", 1, 150, 56 }, Case { "PIXEL", 2, 150, 56 }, Case { "PIXEL", 3, 150, 56 },
                            Case { "PIXEL", 4, 150, 56 }, Case { "HD", 1, 300, 112 }, Case { "HD", 2, 600, 224 },
                            Case { "HD", 3, 900, 336 }, Case { "HD", 4, 600, 224 } })
-        EXPECT_EQ (Mibbet3D::renderSize (c.head, c.scale), juce::Point<int> (c.w, c.h)) << c.head << c.scale;
+        EXPECT_EQ (gl::Mibbet3D::renderSize (c.head, c.scale), juce::Point<int> (c.w, c.h)) << c.head << c.scale;
 }
 
 TEST (Mibbet3DRamps, StepFromTheDarkKeyToABrightenedLightKey)
 {
-    const auto& r = mibbet::colourRamps();
+    const auto& r = gl::colourRamps();
     const auto colour = [&] (int material, int step)
     {
         const auto* c = r.data() + (8 * (material - 1) + step) * 3;

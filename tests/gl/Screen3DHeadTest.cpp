@@ -5,6 +5,8 @@
 
 #include <set>
 
+using namespace quillow;
+
 using namespace gltest;
 
 namespace
@@ -14,7 +16,7 @@ bool hasPixelFigure (const Screen& s)
 {
     const auto k = s.canvas.scale;
     for (const auto& c : s.canvas.cmds)
-        if (c.type == px::Canvas::Cmd::Rect && c.colour == 0xFF9DFF6A && c.y0 >= 21 * k && c.y1 <= 133 * k)
+        if (c.type == pixel::Canvas::Cmd::Rect && c.colour == 0xFF9DFF6A && c.y0 >= 21 * k && c.y1 <= 133 * k)
             return true;
     return false;
 }
@@ -45,11 +47,11 @@ protected:
         return waitFor ([this] { screen().renderNow(); return ! blits().empty() || screen().scene.figure3D.renderer.hasFailed(); });
     }
 
-    std::vector<const px::Canvas::Cmd*> blits() const
+    std::vector<const pixel::Canvas::Cmd*> blits() const
     {
-        std::vector<const px::Canvas::Cmd*> found;
+        std::vector<const pixel::Canvas::Cmd*> found;
         for (const auto& c : screenPtr->canvas.cmds)
-            if (c.type == px::Canvas::Cmd::Blit)
+            if (c.type == pixel::Canvas::Cmd::Blit)
                 found.push_back (&c);
         return found;
     }
@@ -61,8 +63,8 @@ protected:
     {
         std::set<std::array<int, 5>> found;
         for (const auto* c : blits())
-            found.insert ({ c->args[px::Canvas::Cmd::dstX], c->args[px::Canvas::Cmd::dstY],
-                            c->args[px::Canvas::Cmd::dstW], c->args[px::Canvas::Cmd::dstH], (int) c->colour });
+            found.insert ({ c->args[pixel::Canvas::Cmd::dstX], c->args[pixel::Canvas::Cmd::dstY],
+                            c->args[pixel::Canvas::Cmd::dstW], c->args[pixel::Canvas::Cmd::dstH], (int) c->colour });
         return found;
     }
 };
@@ -224,7 +226,7 @@ TEST_F (Screen3DHead, FailureSwitchesToThe2DFigureForGood)
     s.renderNow();
     const auto saysNoGpu = [&s] {
         return std::any_of (s.canvas.cmds.begin(), s.canvas.cmds.end(),
-                            [] (const auto& c) { return c.type == px::Canvas::Cmd::Text && c.text == " NO GPU"; });
+                            [] (const auto& c) { return c.type == pixel::Canvas::Cmd::Text && c.text == " NO GPU"; });
     };
     EXPECT_TRUE (saysNoGpu());
 
@@ -269,7 +271,7 @@ TEST_F (Screen3DHead, ReopeningAndSwitchingHeadsManyTimes)
 // shows the pixel figure; the ctest `gl_absent_uses_2d` runs this on one.
 TEST (Screen3DWithoutOpenGL, EditorOpensWithThe2DFigure)
 {
-    if (openGLAvailable())
+    if (gl::openGLAvailable())
         GTEST_SKIP() << "this display has OpenGL";
 
     QuillowProcessor processor;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 using namespace pixeltest;
 
 namespace
@@ -23,10 +25,10 @@ Buffer rgba (int w, const std::vector<uint32_t>& topFirst)
     return buffer;
 }
 
-juce::RectangleList<int> blitFrame (px::Canvas& canvas, int scale, const Buffer& buffer, uint64_t id, int srcW, int srcH,
+juce::RectangleList<int> blitFrame (pixel::Canvas& canvas, int scale, const Buffer& buffer, uint64_t id, int srcW, int srcH,
                                     juce::Rectangle<int> dst, uint8_t alpha)
 {
-    return frame (canvas, scale, [&] (px::Canvas& c) {
+    return frame (canvas, scale, [&] (pixel::Canvas& c) {
         c.rect (0, 0, 320, 200, background);
         c.blitShared (buffer, id, srcW, srcH, dst.getX(), dst.getY(), dst.getWidth(), dst.getHeight(), alpha);
     });
@@ -43,14 +45,14 @@ TEST (CanvasBlit, NearestNeighbourScalingTopRowFirstOnScreen)
         { 0xff440000, 0xff440000, 0xff550000, 0xff550000, 0xff660000 },
     };
 
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     blitFrame (canvas, 1, buffer, 0, 3, 2, { 10, 20, 5, 3 }, 255);
 
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ (pixel (canvas.img, 10 + x, 20 + y), expected[y][x]) << x << "," << y;
-    EXPECT_EQ (pixel (canvas.img, 15, 20), background);
-    EXPECT_EQ (pixel (canvas.img, 10, 23), background);
+            EXPECT_EQ (pixelAt (canvas.img, 10 + x, 20 + y), expected[y][x]) << x << "," << y;
+    EXPECT_EQ (pixelAt (canvas.img, 15, 20), background);
+    EXPECT_EQ (pixelAt (canvas.img, 10, 23), background);
 }
 
 TEST (CanvasBlit, PartlyOffTheImageShowsTheRightSourcePixels)
@@ -58,15 +60,15 @@ TEST (CanvasBlit, PartlyOffTheImageShowsTheRightSourcePixels)
     // 2 x 2 source doubled into 4 x 4 at (-2, -2): only the bottom-right source pixel shows.
     const auto buffer = rgba (2, { 0x110000ff, 0x220000ff,
                                    0x330000ff, 0x440000ff });
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     blitFrame (canvas, 1, buffer, 9, 2, 2, { -2, -2, 4, 4 }, 255);
 
     ASSERT_EQ (canvas.cmds.size(), 2u);
     const auto& tile = canvas.cmds.back();
     EXPECT_EQ (juce::Rectangle<int>::leftTopRightBottom (tile.x0, tile.y0, tile.x1, tile.y1), juce::Rectangle<int> (0, 0, 2, 2));
     for (const auto& [x, y] : { std::pair { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } })
-        EXPECT_EQ (pixel (canvas.img, x, y), 0xff440000u) << x << "," << y;
-    EXPECT_EQ (pixel (canvas.img, 2, 0), background);
+        EXPECT_EQ (pixelAt (canvas.img, x, y), 0xff440000u) << x << "," << y;
+    EXPECT_EQ (pixelAt (canvas.img, 2, 0), background);
 }
 
 TEST (CanvasBlit, SourceAlphaIsAMaskAndBlendAlphaMixes)
@@ -86,10 +88,10 @@ TEST (CanvasBlit, SourceAlphaIsAMaskAndBlendAlphaMixes)
 
     for (const auto& k : cases)
     {
-        px::Canvas canvas;
+        pixel::Canvas canvas;
         blitFrame (canvas, 1, buffer, 0, 4, 1, { 100, 100, 4, 1 }, k.alpha);
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ (pixel (canvas.img, 100 + x, 100), k.expected[x]) << "alpha " << int (k.alpha) << " pixel " << x;
+            EXPECT_EQ (pixelAt (canvas.img, 100 + x, 100), k.expected[x]) << "alpha " << int (k.alpha) << " pixel " << x;
     }
 }
 
@@ -103,20 +105,20 @@ TEST (CanvasBlit, DrawsOnlyInsideTheGivenArea)
     const auto buffer = rgba (4, rows);
     const juce::Rectangle<int> dst { 10, 10, 8, 8 }, within { 13, 6, 20, 11 };
 
-    px::Canvas unclipped, clipped;
+    pixel::Canvas unclipped, clipped;
     blitFrame (unclipped, 1, buffer, 0, 4, 4, dst, 200);
     blitFrame (clipped, 1, buffer, 5, 4, 4, dst, 200);
-    frame (clipped, 1, [&] (px::Canvas& c) {
+    frame (clipped, 1, [&] (pixel::Canvas& c) {
         c.rect (0, 0, 320, 200, background);
         c.blitShared (buffer, 5, 4, 4, dst.getX(), dst.getY(), dst.getWidth(), dst.getHeight(), 200, within);
     });
 
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)
-            EXPECT_EQ (pixel (clipped.img, x, y), within.contains (x, y) ? pixel (unclipped.img, x, y) : background) << x << "," << y;
+            EXPECT_EQ (pixelAt (clipped.img, x, y), within.contains (x, y) ? pixelAt (unclipped.img, x, y) : background) << x << "," << y;
     for (const auto& c : clipped.cmds)
     {
-        if (c.type == px::Canvas::Cmd::Blit)
+        if (c.type == pixel::Canvas::Cmd::Blit)
         {
             EXPECT_TRUE (within.contains (juce::Rectangle<int>::leftTopRightBottom (c.x0, c.y0, c.x1, c.y1)));
         }
@@ -137,7 +139,7 @@ struct CanvasSharedBlit : ::testing::Test
         return rgba (side, rows);
     }
 
-    px::Canvas canvas;
+    pixel::Canvas canvas;
 };
 
 TEST_F (CanvasSharedBlit, SameIdReusesTheTilingWithoutReadingThePixels)
@@ -155,12 +157,12 @@ TEST_F (CanvasSharedBlit, SameIdReusesTheTilingWithoutReadingThePixels)
 
 TEST_F (CanvasSharedBlit, ChangedPixelsRepaintOnlyTheirTiles)
 {
-    // Source pixel (row 20, column 3) sits in the bottom-left tile on screen.
+    // Source pixelAt (row 20, column 3) sits in the bottom-left tile on screen.
     const int changed = 20 * side + 3;
 
     for (const uint64_t secondId : { uint64_t { 8 }, uint64_t { 0 } })
     {
-        px::Canvas fresh;
+        pixel::Canvas fresh;
         blitFrame (fresh, 2, gradient(), secondId == 0 ? 0 : 7, side, side, dst, 255);
         fill (fresh.img, 0xff5a5a5a);
 
@@ -168,7 +170,7 @@ TEST_F (CanvasSharedBlit, ChangedPixelsRepaintOnlyTheirTiles)
 
         EXPECT_EQ (tilesOf (dirty, 16), (TileSet { { 4, 5 } })) << "id " << secondId;
         EXPECT_EQ (countDifferent (fresh.img, 0xff5a5a5a), 16 * 16);
-        EXPECT_EQ (pixel (fresh.img, 64 + 3, 64 + 20), 0xffffffffu);
+        EXPECT_EQ (pixelAt (fresh.img, 64 + 3, 64 + 20), 0xffffffffu);
     }
 }
 

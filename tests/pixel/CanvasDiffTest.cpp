@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 using namespace pixeltest;
 
 namespace
@@ -14,7 +16,7 @@ bool isWholeImage (const juce::RectangleList<int>& region, const juce::Image& im
     return region.getNumRectangles() == 1 && region.getRectangle (0) == img.getBounds();
 }
 
-void panel (px::Canvas& c)
+void panel (pixel::Canvas& c)
 {
     c.rect (0, 0, 320, 200, background);
     c.rect (10, 10, 100, 20, 0xffc0c0c0);
@@ -26,7 +28,7 @@ TEST (CanvasDiff, IdenticalFramesTouchNoPixel)
 {
     for (const int scale : { 1, 3 })
     {
-        px::Canvas canvas;
+        pixel::Canvas canvas;
         canvas.lettering.setTypeface (embeddedTypeface());
         frame (canvas, scale, panel);
 
@@ -55,9 +57,9 @@ TEST (CanvasDiff, MovedPixelDirtiesOnlyTheTilesUnderItsOldAndNewPlace)
 
     for (const auto& k : cases)
     {
-        px::Canvas canvas;
+        pixel::Canvas canvas;
         const auto at = [&k] (float x) {
-            return [&k, x] (px::Canvas& c) {
+            return [&k, x] (pixel::Canvas& c) {
                 c.rect (0, 0, 320, 200, background);
                 c.rect (x, k.y, 1.0f / static_cast<float> (k.scale), 1.0f / static_cast<float> (k.scale), 0xffffffff);
             };
@@ -71,26 +73,26 @@ TEST (CanvasDiff, MovedPixelDirtiesOnlyTheTilesUnderItsOldAndNewPlace)
         const int tileArea = 64 * k.scale * k.scale;
         EXPECT_EQ (countDifferent (canvas.img, sentinel), tileArea * static_cast<int> (k.tiles.size()));
         const int newX = static_cast<int> (k.toX) * k.scale, newY = static_cast<int> (k.y) * k.scale;
-        EXPECT_EQ (pixel (canvas.img, newX, newY), 0xffffffffu);
-        EXPECT_EQ (pixel (canvas.img, static_cast<int> (k.fromX) * k.scale, newY), background);
+        EXPECT_EQ (pixelAt (canvas.img, newX, newY), 0xffffffffu);
+        EXPECT_EQ (pixelAt (canvas.img, static_cast<int> (k.fromX) * k.scale, newY), background);
     }
 }
 
 TEST (CanvasDiff, StackingOrderAloneIsNotAChange)
 {
-    px::Canvas canvas;
-    const auto red = [] (px::Canvas& c) { c.rect (10, 10, 20, 20, 0xffff0000); };
-    const auto blue = [] (px::Canvas& c) { c.rect (15, 15, 20, 20, 0xff0000ff); };
+    pixel::Canvas canvas;
+    const auto red = [] (pixel::Canvas& c) { c.rect (10, 10, 20, 20, 0xffff0000); };
+    const auto blue = [] (pixel::Canvas& c) { c.rect (15, 15, 20, 20, 0xff0000ff); };
 
-    frame (canvas, 2, [&] (px::Canvas& c) { c.rect (0, 0, 320, 200, background); red (c); blue (c); });
-    const auto dirty = frame (canvas, 2, [&] (px::Canvas& c) { c.rect (0, 0, 320, 200, background); blue (c); red (c); });
+    frame (canvas, 2, [&] (pixel::Canvas& c) { c.rect (0, 0, 320, 200, background); red (c); blue (c); });
+    const auto dirty = frame (canvas, 2, [&] (pixel::Canvas& c) { c.rect (0, 0, 320, 200, background); blue (c); red (c); });
 
     EXPECT_TRUE (dirty.isEmpty());
 }
 
 TEST (CanvasDiff, WholeImageAfterScaleChangeFullFlagOrNoIncr)
 {
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     frame (canvas, 2, panel);
     frame (canvas, 2, panel);
 
@@ -103,10 +105,10 @@ TEST (CanvasDiff, WholeImageAfterScaleChangeFullFlagOrNoIncr)
     EXPECT_FALSE (canvas.full);
     EXPECT_TRUE (frame (canvas, 3, panel).isEmpty());
 
-    const bool saved = px::Canvas::noIncr;
-    px::Canvas::noIncr = true;
+    const bool saved = pixel::Canvas::noIncr;
+    pixel::Canvas::noIncr = true;
     EXPECT_TRUE (isWholeImage (frame (canvas, 3, panel), canvas.img));
-    px::Canvas::noIncr = saved;
+    pixel::Canvas::noIncr = saved;
 }
 
 TEST (CanvasDiff, RectRecordsClippedDeviceRectangles)
@@ -132,7 +134,7 @@ TEST (CanvasDiff, RectRecordsClippedDeviceRectangles)
 
     for (const auto& k : cases)
     {
-        px::Canvas canvas;
+        pixel::Canvas canvas;
         canvas.begin (k.scale);
         canvas.rect (k.x, k.y, k.w, k.h, k.colour);
 
@@ -140,7 +142,7 @@ TEST (CanvasDiff, RectRecordsClippedDeviceRectangles)
         if (! k.recorded)
             continue;
         const auto& c = canvas.cmds.front();
-        EXPECT_EQ (c.type, px::Canvas::Cmd::Rect);
+        EXPECT_EQ (c.type, pixel::Canvas::Cmd::Rect);
         EXPECT_EQ (juce::Rectangle<int>::leftTopRightBottom (c.x0, c.y0, c.x1, c.y1),
                    juce::Rectangle<int>::leftTopRightBottom (k.x0, k.y0, k.x1, k.y1));
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 using namespace pixeltest;
 
 namespace
@@ -23,22 +25,22 @@ TEST (CanvasReplay, RectanglesBlendAsPremultipliedSourceOver)
 
     for (const auto& k : cases)
     {
-        px::Canvas canvas;
-        frame (canvas, 2, [&k] (px::Canvas& c) {
+        pixel::Canvas canvas;
+        frame (canvas, 2, [&k] (pixel::Canvas& c) {
             c.rect (0, 0, 320, 200, k.below);
             c.rect (10, 10, 4, 4, k.colour);
         });
 
-        EXPECT_EQ (pixel (canvas.img, 20, 20), k.expected) << std::hex << k.colour;
-        EXPECT_EQ (pixel (canvas.img, 27, 27), k.expected) << std::hex << k.colour;
-        EXPECT_EQ (pixel (canvas.img, 28, 20), k.below) << "outside the rectangle";
-        EXPECT_EQ (pixel (canvas.img, 19, 20), k.below) << "outside the rectangle";
+        EXPECT_EQ (pixelAt (canvas.img, 20, 20), k.expected) << std::hex << k.colour;
+        EXPECT_EQ (pixelAt (canvas.img, 27, 27), k.expected) << std::hex << k.colour;
+        EXPECT_EQ (pixelAt (canvas.img, 28, 20), k.below) << "outside the rectangle";
+        EXPECT_EQ (pixelAt (canvas.img, 19, 20), k.below) << "outside the rectangle";
     }
 }
 
 TEST (CanvasReplay, OnlyTheDirtyRegionIsRedrawn)
 {
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     canvas.begin (1);
     canvas.rect (0, 0, 320, 200, 0xff000000);
     canvas.end();
@@ -47,8 +49,8 @@ TEST (CanvasReplay, OnlyTheDirtyRegionIsRedrawn)
     canvas.replay (juce::RectangleList<int> ({ 8, 16, 8, 8 }));
 
     EXPECT_EQ (countDifferent (canvas.img, 0xff5a5a5a), 64);
-    EXPECT_EQ (pixel (canvas.img, 8, 16), 0xff000000u);
-    EXPECT_EQ (pixel (canvas.img, 15, 23), 0xff000000u);
+    EXPECT_EQ (pixelAt (canvas.img, 8, 16), 0xff000000u);
+    EXPECT_EQ (pixelAt (canvas.img, 15, 23), 0xff000000u);
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include <set>
 #include <utility>
 
+namespace quillow
+{
 namespace pixeltest
 {
 
 // Raw premultiplied 0xAARRGGBB word, as the canvas writes it.
-inline uint32_t pixel (const juce::Image& img, int x, int y)
+inline uint32_t pixelAt (const juce::Image& img, int x, int y)
 {
     const juce::Image::BitmapData data (img, juce::Image::BitmapData::readOnly);
     return *reinterpret_cast<const uint32_t*> (data.getPixelPointer (x, y));
@@ -62,13 +64,13 @@ inline TileSet tilesOf (const juce::RectangleList<int>& region, int tile)
 
 inline juce::Typeface::Ptr embeddedTypeface()
 {
-    static const auto typeface = px::loadEmbeddedTypeface();
+    static const auto typeface = pixel::loadEmbeddedTypeface();
     return typeface;
 }
 
 // One frame: begin, draw, end and replay; returns the dirty region.
 template <typename Draw>
-juce::RectangleList<int> frame (px::Canvas& canvas, int scale, Draw&& draw)
+juce::RectangleList<int> frame (pixel::Canvas& canvas, int scale, Draw&& draw)
 {
     canvas.begin (scale);
     draw (canvas);
@@ -78,3 +80,4 @@ juce::RectangleList<int> frame (px::Canvas& canvas, int scale, Draw&& draw)
 }
 
 } // namespace pixeltest
+} // namespace quillow

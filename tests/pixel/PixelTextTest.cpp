@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 using namespace pixeltest;
 
 namespace
 {
-using Cmd = px::Canvas::Cmd;
+using Cmd = pixel::Canvas::Cmd;
 
 juce::String utf8 (const char* s)
 {
@@ -26,12 +28,12 @@ TEST (PixelText, UpperFoldsAccentsAndLigatures)
         { "width 100%", "WIDTH 100%" },
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ (px::upper (utf8 (in)), utf8 (out)) << in;
+        EXPECT_EQ (pixel::upper (utf8 (in)), utf8 (out)) << in;
 }
 
 TEST (PixelText, BitmapWidths)
 {
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     canvas.lettering.setTypeface (embeddedTypeface());
     canvas.begin (1);
 
@@ -58,15 +60,15 @@ TEST (PixelText, BitmapTextCoversTheGlyphCells)
         ".........",
     };
 
-    px::Canvas canvas;
-    frame (canvas, 1, [] (px::Canvas& c) {
+    pixel::Canvas canvas;
+    frame (canvas, 1, [] (pixel::Canvas& c) {
         c.rect (0, 0, 320, 200, 0xff000000);
         c.text ("ab", 10, 20, 0xffffffff);
     });
 
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 9; ++col)
-            EXPECT_EQ (pixel (canvas.img, 9 + col, 19 + row) == 0xffffffffu, expected[row][col] == '#') << col << "," << row;
+            EXPECT_EQ (pixelAt (canvas.img, 9 + col, 19 + row) == 0xffffffffu, expected[row][col] == '#') << col << "," << row;
 }
 
 TEST (PixelText, FoldedTextDrawsLikeItsCapitals)
@@ -76,11 +78,11 @@ TEST (PixelText, FoldedTextDrawsLikeItsCapitals)
     {
         for (const auto& [folded, plain] : cases)
         {
-            px::Canvas a, b;
+            pixel::Canvas a, b;
             a.lettering.setTypeface (embeddedTypeface());
             b.lettering.setTypeface (embeddedTypeface());
             const auto draw = [] (const juce::String& s) {
-                return [s] (px::Canvas& c) { c.rect (0, 0, 320, 200, 0xff000000); c.text (s, 30, 40, 0xffffffff); };
+                return [s] (pixel::Canvas& c) { c.rect (0, 0, 320, 200, 0xff000000); c.text (s, 30, 40, 0xffffffff); };
             };
             frame (a, scale, draw (utf8 (folded)));
             frame (b, scale, draw (plain));
@@ -96,7 +98,7 @@ TEST (PixelText, PositionsSnapToWholeLogicalPixels)
     const std::pair<float, int> cases[] = { { 10.4f, 10 }, { 10.5f, 11 }, { 9.6f, 10 } };
     for (const auto& [x, snapped] : cases)
     {
-        px::Canvas canvas;
+        pixel::Canvas canvas;
         canvas.begin (2);
         canvas.text ("I", x, 20.4f, 0xffffffff); // the top-left cell of I is set
         ASSERT_FALSE (canvas.cmds.empty());
@@ -131,7 +133,7 @@ struct PixelTextOutline : ::testing::Test
         return sum;
     }
 
-    px::Canvas canvas;
+    pixel::Canvas canvas;
 };
 
 TEST_F (PixelTextOutline, WidthsComeFromTheFont)
@@ -173,9 +175,9 @@ TEST_F (PixelTextOutline, BitmapSymbolsInsideOutlineText)
     canvas.text (utf8 ("\xe2\x97\x80 BACK"), 10, 20, 0xffffffff); // ◀ BACK
 
     // ◀ is 1 3 7 3 1: nine cells of 0.85 pixels from (10.6, 20.4).
-    px::Canvas arrow;
+    pixel::Canvas arrow;
     arrow.begin (3);
-    px::Lettering::glyph (arrow, 0x25C0, 10.6f, 20.4f, 0.85f, 0xffffffff);
+    pixel::Lettering::glyph (arrow, 0x25C0, 10.6f, 20.4f, 0.85f, 0xffffffff);
     const auto rects = commandsOf (Cmd::Rect);
     ASSERT_EQ (rects.size(), 9u);
     ASSERT_EQ (arrow.cmds.size(), 9u);
@@ -201,9 +203,9 @@ TEST_F (PixelTextOutline, RunOutsideTheImageStillAdvancesThePen)
 
     canvas.text (run + utf8 ("\xe2\x97\x80"), pen, 50, 0xffffffff);
 
-    px::Canvas arrow;
+    pixel::Canvas arrow;
     arrow.begin (3);
-    px::Lettering::glyph (arrow, 0x25C0, pen + advance (run) + 0.6f, 50.4f, 0.85f, 0xffffffff);
+    pixel::Lettering::glyph (arrow, 0x25C0, pen + advance (run) + 0.6f, 50.4f, 0.85f, 0xffffffff);
 
     EXPECT_TRUE (commandsOf (Cmd::Text).empty());
     ASSERT_FALSE (arrow.cmds.empty());
@@ -214,7 +216,7 @@ TEST_F (PixelTextOutline, RunOutsideTheImageStillAdvancesThePen)
 
 TEST (PixelTextCaches, FoldingCacheIsBoundedAndNeverMixesUpTexts)
 {
-    px::Lettering lettering;
+    pixel::Lettering lettering;
 
     // "BA" and "A¦" share the code-point hash 66 * 101 + 65 = 65 * 101 + 166.
     EXPECT_EQ (lettering.upperCached ("BA"), "BA");
@@ -222,7 +224,7 @@ TEST (PixelTextCaches, FoldingCacheIsBoundedAndNeverMixesUpTexts)
     EXPECT_EQ (lettering.upperCached ("BA"), "BA");
     EXPECT_EQ (lettering.foldedCount(), 1u);
 
-    px::Lettering bounded;
+    pixel::Lettering bounded;
     for (int i = 0; i < 2001; ++i)
         bounded.upperCached ("n" + juce::String (i));
     EXPECT_EQ (bounded.foldedCount(), 2001u);
@@ -233,15 +235,15 @@ TEST (PixelTextCaches, FoldingCacheIsBoundedAndNeverMixesUpTexts)
 
 TEST (PixelTextCaches, LayoutCacheStartsAgainAfter1500Texts)
 {
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     canvas.lettering.setTypeface (embeddedTypeface());
-    frame (canvas, 2, [] (px::Canvas& c) {
+    frame (canvas, 2, [] (pixel::Canvas& c) {
         for (int i = 0; i < 1501; ++i)
             c.text (juce::String (i), 10, 10, 0xffffffff);
     });
     EXPECT_EQ (canvas.lettering.layoutCount(), 1501u);
 
-    frame (canvas, 2, [] (px::Canvas& c) { c.text ("NEW", 10, 10, 0xffffffff); });
+    frame (canvas, 2, [] (pixel::Canvas& c) { c.text ("NEW", 10, 10, 0xffffffff); });
     EXPECT_EQ (canvas.lettering.layoutCount(), 1u);
 }
 

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 using namespace pixeltest;
 
 namespace
 {
 
-void sampleScreen (px::Canvas& c)
+void sampleScreen (pixel::Canvas& c)
 {
     const auto utf8 = [] (const char* s) { return juce::String (juce::CharPointer_UTF8 (s)); };
     c.rect (0, 0, 320, 200, 0xff101820);
@@ -31,24 +33,24 @@ void sampleScreen (px::Canvas& c)
     const juce::String all (juce::CharPointer_UTF8 ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.:%/-+!?<>|_()',=~#\xe2\x96\xb6\xe2\x97\x80\xe2\x96\xbc\xe2\x96\xb2\xc2\xb7\xe2\x99\xaa\xc3\x97"));
     float x = 8;
     for (auto p = all.getCharPointer(); ! p.isEmpty(); x += 4)
-        px::Lettering::glyph (c, p.getAndAdvance(), x, 80, 1, 0xffffffff);
+        pixel::Lettering::glyph (c, p.getAndAdvance(), x, 80, 1, 0xffffffff);
     int n = 0;
     for (auto p = all.getCharPointer(); ! p.isEmpty(); ++n)
-        px::Lettering::glyph (c, p.getAndAdvance(), 8.0f + static_cast<float> (n % 32) * 9.0f, 92.0f + static_cast<float> (n / 32) * 14.0f, 2, 0xffffc040);
+        pixel::Lettering::glyph (c, p.getAndAdvance(), 8.0f + static_cast<float> (n % 32) * 9.0f, 92.0f + static_cast<float> (n / 32) * 14.0f, 2, 0xffffc040);
 }
 
 // Renders a sample screen at X3 into a PNG in the temporary folder and reads it back.
 TEST (TextPreview, SampleScreenAtX3WritesAReadablePng)
 {
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     canvas.lettering.setTypeface (embeddedTypeface());
     frame (canvas, 3, sampleScreen);
 
     const juce::TemporaryFile temporary (".png");
     const auto& file = temporary.getFile();
-    ASSERT_TRUE (px::writePng (canvas.img, file));
+    ASSERT_TRUE (pixel::writePng (canvas.img, file));
     const auto size = file.getSize();
-    ASSERT_TRUE (px::writePng (canvas.img, file));
+    ASSERT_TRUE (pixel::writePng (canvas.img, file));
     EXPECT_EQ (file.getSize(), size) << "rewriting replaces the old file";
 
     const auto back = juce::ImageFileFormat::loadFrom (file);

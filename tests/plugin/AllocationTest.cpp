@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+using namespace quillow;
+
 using namespace engine_test;
 
 // With the vectorscope closed and open.

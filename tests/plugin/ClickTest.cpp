@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 using namespace engine_test;
 
 namespace

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace quillow
+{
 // Drives the real processor with real buffers, block by block, the way a
 // host does.
 namespace engine_test
@@ -131,3 +133,4 @@ inline float peakOf (const Stereo& s)
     return peak;
 }
 } // namespace engine_test
+} // namespace quillow

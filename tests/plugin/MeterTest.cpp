@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace quillow;
+
 using namespace engine_test;
 
 namespace

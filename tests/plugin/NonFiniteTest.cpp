@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace quillow;
+
 using namespace engine_test;
 
 namespace

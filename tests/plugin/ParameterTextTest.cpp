@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 using namespace engine_test;
 
 TEST (FirstNumber, ReadsTheFirstNumberOfForgivingText)
@@ -19,7 +21,7 @@ TEST (FirstNumber, ReadsTheFirstNumberOfForgivingText)
     };
 
     for (const auto& c : cases)
-        EXPECT_NEAR (qltext::firstNumber (c.text), c.expected, 1e-12 + std::abs (c.expected) * 1e-12) << '"' << c.text << '"';
+        EXPECT_NEAR (services::firstNumber (c.text), c.expected, 1e-12 + std::abs (c.expected) * 1e-12) << '"' << c.text << '"';
 }
 
 TEST (ParameterText, ValuesShowAsText)

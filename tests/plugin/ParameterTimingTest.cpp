@@ -9,6 +9,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+using namespace quillow;
+
 using namespace engine_test;
 
 namespace

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace quillow;
+
 using namespace engine_test;
 
 namespace

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace quillow;
+
 using namespace engine_test;
 
 namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 using namespace crttest;
 
 namespace

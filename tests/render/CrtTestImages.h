@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace quillow
+{
 // Small image helpers for the CRT tests: canvases are ARGB images written and read byte-wise.
 namespace crttest
 {
@@ -74,3 +76,4 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b)
     return a.getBounds() == b.getBounds() ? differingPixels (a, b, a.getBounds()) : -1;
 }
 } // namespace crttest
+} // namespace quillow

@@ -1,6 +1,8 @@
 #include "plugin/PluginEditor.h"
 #include "ScreenFixture.h"
 
+using namespace quillow;
+
 namespace
 {
 struct Drag

@@ -2,6 +2,8 @@
 
 #include "render/Palettes.h"
 
+using namespace quillow;
+
 namespace
 {
 using EditorSnapshot = ScreenFixture;

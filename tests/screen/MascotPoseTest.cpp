@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 namespace
 {
 MascotState state (float width, float tilt = 0, WideMode mode = WideMode::spread, float clock = 0)

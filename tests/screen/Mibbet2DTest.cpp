@@ -5,6 +5,8 @@
 
 #include <map>
 
+using namespace quillow;
+
 namespace
 {
 // One letter per colour of the figure, so that a sprite area reads as text.
@@ -56,7 +58,7 @@ protected:
         return art (figure.sprite(), x0, y0, x1, y1);
     }
 
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     Figure2D figure;
 };
 
@@ -253,9 +255,9 @@ TEST_F (Mibbet2D, ModeMovementsShiftGhostAndLightTheRows)
 {
     // Left edge (device pixels at scale 1) and colours of sprite row y as drawn.
     const auto rowRects = [this] (int y) {
-        std::vector<const px::Canvas::Cmd*> rects;
+        std::vector<const pixel::Canvas::Cmd*> rects;
         for (const auto& c : canvas.cmds)
-            if (c.type == px::Canvas::Cmd::Rect && c.y0 == 21 + 2 * y)
+            if (c.type == pixel::Canvas::Cmd::Rect && c.y0 == 21 + 2 * y)
                 rects.push_back (&c);
         return rects;
     };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+using namespace quillow;
+
 namespace
 {
 using Frames = std::vector<ScopeRing::Frame>;

@@ -3,6 +3,8 @@
 #include "plugin/ParameterIds.h"
 #include "screen/ControlId.h"
 
+using namespace quillow;
+
 namespace
 {
 class ScreenFineDrag : public ScreenFixture

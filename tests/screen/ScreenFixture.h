@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace quillow
+{
 // What a host hears from the processor: gestures and value changes, by parameter ID.
 struct HostLog : juce::AudioProcessorListener
 {
@@ -33,11 +35,11 @@ struct HostLog : juce::AudioProcessorListener
 };
 
 // The text runs of the last frame (outline font, pixel scale 2 and up).
-inline juce::StringArray textRuns (const px::Canvas& canvas)
+inline juce::StringArray textRuns (const pixel::Canvas& canvas)
 {
     juce::StringArray runs;
     for (const auto& c : canvas.cmds)
-        if (c.type == px::Canvas::Cmd::Text)
+        if (c.type == pixel::Canvas::Cmd::Text)
             runs.add (c.text);
     return runs;
 }
@@ -171,3 +173,4 @@ protected:
     HostLog host;
     std::unique_ptr<Screen> screenPtr;
 };
+} // namespace quillow

@@ -7,6 +7,8 @@
 
 #include <set>
 
+using namespace quillow;
+
 namespace
 {
 constexpr juce::uint32 kBubbleShadow = 0xFF000010;
@@ -51,7 +53,7 @@ protected:
         const auto& canvas = screenPtr->canvas;
         const auto s = (float) canvas.scale;
         for (const auto& c : canvas.cmds)
-            if (c.type == px::Canvas::Cmd::Rect && c.colour == kBubbleShadow)
+            if (c.type == pixel::Canvas::Cmd::Rect && c.colour == kBubbleShadow)
                 return { (float) c.x0 / s - 1.5f, (float) c.y0 / s - 1.5f, (float) (c.x1 - c.x0) / s, (float) (c.y1 - c.y0) / s };
         return {};
     }
@@ -62,8 +64,8 @@ protected:
         const auto box = bubble() * (float) screenPtr->canvas.scale;
         int n = 0;
         for (const auto& c : screenPtr->canvas.cmds)
-            if (c.type == px::Canvas::Cmd::Text && c.colour == colour
-                && box.contains ((float) c.args[px::Canvas::Cmd::textX64] / 64.0f, (float) c.args[px::Canvas::Cmd::baseline] - 1))
+            if (c.type == pixel::Canvas::Cmd::Text && c.colour == colour
+                && box.contains ((float) c.args[pixel::Canvas::Cmd::textX64] / 64.0f, (float) c.args[pixel::Canvas::Cmd::baseline] - 1))
                 ++n;
         return n;
     }

@@ -3,6 +3,8 @@
 #include "plugin/ParameterIds.h"
 #include "plugin/PluginEditor.h"
 
+using namespace quillow;
+
 namespace
 {
 // A host that offers a parameter menu and records what it was asked for.

@@ -2,6 +2,8 @@
 
 #include "screen/input/DragTargets.h"
 
+using namespace quillow;
+
 namespace
 {
 struct GestureLog : juce::AudioProcessorParameter::Listener

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+using namespace quillow;
+
 namespace
 {
 struct PaceCase

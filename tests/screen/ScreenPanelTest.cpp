@@ -2,7 +2,11 @@
 
 #include "render/Palettes.h"
 
+using namespace quillow;
+
 // Found by argument-dependent lookup, so both live beside Hit.
+namespace quillow
+{
 static bool operator== (const Hit& a, const Hit& b)
 {
     using juce::exactlyEqual;
@@ -14,6 +18,7 @@ static void PrintTo (const Hit& h, std::ostream* os)
 {
     *os << "{" << h.id << ", " << h.x << ", " << h.y << ", " << h.w << ", " << h.h << "}";
 }
+} // namespace quillow
 
 namespace
 {
@@ -50,7 +55,7 @@ TEST_F (ScreenPanel, TheSettingsPageLeavesOnlyItsTwoButtonsClickable)
 
 TEST_F (ScreenPanel, APanelWithoutIdRecordsNoRegion)
 {
-    px::Canvas canvas;
+    pixel::Canvas canvas;
     canvas.begin (1);
     Hits hits;
     const ScreenState state;

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+using namespace quillow;
+
 namespace
 {
 class ScreenPointer : public ScreenFixture

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+using namespace quillow;
+
 namespace
 {
 struct FactoryRow
@@ -249,8 +251,8 @@ TEST_F (ScreenPresets, AFileLargerThanOneMebibyteIsNotRead)
     const juce::String head = "<Quillow><PARAM id=\"wide\" value=\"0.9\"/></Quillow>";
     const auto padded = [&head] (size_t size) { return head + juce::String::repeatedString (" ", (int) (size - (size_t) head.length())); };
 
-    EXPECT_TRUE (ql::presetFile::read (writeFile ("fits.xml", padded (ql::presetFile::maxBytes))).has_value());
-    EXPECT_FALSE (ql::presetFile::read (writeFile ("big.xml", padded (ql::presetFile::maxBytes + 1))).has_value());
+    EXPECT_TRUE (presetFile::read (writeFile ("fits.xml", padded (presetFile::maxBytes))).has_value());
+    EXPECT_FALSE (presetFile::read (writeFile ("big.xml", padded (presetFile::maxBytes + 1))).has_value());
 }
 
 TEST_F (ScreenPresets, ValuesThatAreNoNumbersGiveTheDefault)

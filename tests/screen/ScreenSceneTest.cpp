@@ -6,6 +6,8 @@
 
 #include <thread>
 
+using namespace quillow;
+
 namespace
 {
 const juce::String dot = juce::String::charToString (0x00B7);
@@ -49,10 +51,10 @@ protected:
         return s;
     }
 
-    const px::Canvas::Cmd* textCmd (const juce::String& text) const
+    const pixel::Canvas::Cmd* textCmd (const juce::String& text) const
     {
         for (const auto& c : screenPtr->canvas.cmds)
-            if (c.type == px::Canvas::Cmd::Text && c.text == text)
+            if (c.type == pixel::Canvas::Cmd::Text && c.text == text)
                 return &c;
         return nullptr;
     }
@@ -130,7 +132,7 @@ TEST_F (ScreenScene, CorrMeterShowsNumberNeedleAndLitSegments)
         bool needle = false;
         for (const auto& cmd : screenPtr->canvas.cmds)
         {
-            if (cmd.type != px::Canvas::Cmd::Rect)
+            if (cmd.type != pixel::Canvas::Cmd::Rect)
                 continue;
             if (cmd.y0 == 264 && cmd.y1 == 270 && isSegmentColour (cmd.colour))
             {

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+using namespace quillow;
+
 // The HEAD "SCOPE": the real screen drawing what the real processor played.
 class ScreenScope : public ScreenFixture
 {

@@ -3,6 +3,8 @@
 #include "screen/ControlId.h"
 #include "render/Palettes.h"
 
+using namespace quillow;
+
 namespace
 {
 constexpr juce::uint32 kWhite = 0xFFFFFFFF;

@@ -1,5 +1,7 @@
 #include "ScreenFixture.h"
 
+using namespace quillow;
+
 using ScreenSettingRead = ScreenFixture;
 
 TEST_F (ScreenSettingRead, IntegerPixelScaleFromAProjectReadsAsItsOption)

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace quillow;
+
 namespace
 {
 // The screen with the version check it begins: the mark in the top bar
@@ -25,7 +27,7 @@ protected:
 
     static bool waitForWorker()
     {
-        const auto shared = ql::UpdateCheck::processShared();
+        const auto shared = services::UpdateCheck::processShared();
         for (int waited = 0; shared->running && waited < 5000; waited += 10)
             juce::Thread::sleep (10);
         return ! shared->running;

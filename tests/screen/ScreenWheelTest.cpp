@@ -3,6 +3,8 @@
 #include "plugin/ParameterIds.h"
 #include "screen/ControlId.h"
 
+using namespace quillow;
+
 namespace
 {
 constexpr float kNotch = 50.0f / 256.0f; // one notch of a wheel as the framework reports it on Linux

@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+using namespace quillow;
+
 namespace
 {
 constexpr int kPollMs = 20;

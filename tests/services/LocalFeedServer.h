@@ -6,6 +6,8 @@
 #include <functional>
 #include <thread>
 
+namespace quillow
+{
 // An HTTP server on 127.0.0.1 (ephemeral port) that answers one connection at
 // a time with whatever the test's responder writes.
 class LocalFeedServer
@@ -62,3 +64,4 @@ private:
     std::atomic<int> completed { 0 };
     std::thread thread;
 };
+} // namespace quillow

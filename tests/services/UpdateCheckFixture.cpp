@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace quillow;
+
 namespace
 {
 constexpr int kPollMs = 10;
@@ -21,7 +23,7 @@ void UpdateCheckFixture::SetUp()
 void UpdateCheckFixture::TearDown()
 {
     setOverride ({});
-    ql::UpdateCheck().take (*openSettings());
+    services::UpdateCheck().take (*openSettings());
     setOverride (overrideBefore);
 }
 

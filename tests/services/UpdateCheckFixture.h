@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quillow
+{
 // Real settings files in a temporary folder, and the process-wide worker
 // brought back to idle around every test so that no test sees another's
 // result.
@@ -25,8 +27,8 @@ protected:
     // Bounded wait for the worker (including a stalled one) to finish.
     static bool waitUntilIdle();
 
-    static bool resultWaiting() { return ql::UpdateCheck::processShared()->done; }
-    static bool workerRunning() { return ql::UpdateCheck::processShared()->running; }
+    static bool resultWaiting() { return services::UpdateCheck::processShared()->done; }
+    static bool workerRunning() { return services::UpdateCheck::processShared()->running; }
 
     static juce::int64 now() { return juce::Time::currentTimeMillis(); }
 
@@ -36,3 +38,4 @@ protected:
 private:
     juce::String overrideBefore;
 };
+} // namespace quillow

@@ -1,5 +1,7 @@
 #include "services/UpdateCheckFixture.h"
 
+using namespace quillow;
+
 namespace
 {
 using Offer = std::pair<juce::String, juce::String>;
@@ -44,7 +46,7 @@ TEST_F (UpdateCheckOverride, LocalFileFeedIsReadAtEveryBeginAndNeverRecorded)
         SCOPED_TRACE (c.feedVersion);
         ASSERT_TRUE (feed.replaceWithText (R"({ "other": "9.9", "quillow": ")" + juce::String (c.feedVersion) + "\" }"));
 
-        ql::UpdateCheck checker;
+        services::UpdateCheck checker;
         checker.begin (*settings, "Qlwr", "1.0.0");
         ASSERT_TRUE (waitUntilIdle());
         ASSERT_TRUE (resultWaiting());

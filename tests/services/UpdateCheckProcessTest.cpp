@@ -5,6 +5,8 @@
 
 #include <optional>
 
+using namespace quillow;
+
 namespace
 {
 using Offer = std::pair<juce::String, juce::String>;
@@ -31,8 +33,8 @@ protected:
 TEST_F (UpdateCheckProcess, OneWorkerServesEveryCheckerAndNoneWaitsForIt)
 {
     auto settings = openSettings();
-    ql::UpdateCheck first (heldServer.url ("/versions.json"));
-    ql::UpdateCheck second (heldServer.url ("/versions.json"));
+    services::UpdateCheck first (heldServer.url ("/versions.json"));
+    services::UpdateCheck second (heldServer.url ("/versions.json"));
 
     first.begin (*settings, "Qlwr", "1.0.0");
     ASSERT_TRUE (heldServer.waitForRequests (1));
@@ -59,7 +61,7 @@ TEST_F (UpdateCheckProcess, LastCheckerToGoEndsARequestThatNeverAnswersWithoutWa
 {
     setOverride (heldServer.url ("/versions.json"));
     auto settings = openSettings();
-    using Checker = juce::SharedResourcePointer<ql::UpdateCheck>;
+    using Checker = juce::SharedResourcePointer<services::UpdateCheck>;
     std::optional<Checker> editorA (std::in_place), editorB (std::in_place);
     EXPECT_EQ (&editorA->get(), &editorB->get());
 
@@ -80,7 +82,7 @@ TEST_F (UpdateCheckProcess, LastCheckerToGoEndsARequestThatNeverAnswersWithoutWa
 
     // The next editor begins a new checker, which asks again.
     heldServer.release();
-    juce::SharedResourcePointer<ql::UpdateCheck> reopened;
+    juce::SharedResourcePointer<services::UpdateCheck> reopened;
     reopened->begin (*settings, "Qlwr", "1.0.0");
     ASSERT_TRUE (waitUntilIdle());
     EXPECT_EQ (heldServer.requests(), 2);
@@ -93,7 +95,7 @@ TEST_F (UpdateCheckProcess, UnloadingEndsEveryThreadOfARequestThatNeverAnswers)
     // The threads of this process, as the system lists them.
     const auto threads = [] { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); };
     const auto before = threads();
-    std::optional<ql::UpdateWorker> worker (std::in_place);
+    std::optional<services::UpdateWorker> worker (std::in_place);
 
     ASSERT_TRUE (worker->start (juce::URL (heldServer.url ("/versions.json")), [] (std::optional<juce::String>) {}));
     ASSERT_TRUE (heldServer.waitForRequests (1));

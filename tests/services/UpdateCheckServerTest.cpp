@@ -1,6 +1,8 @@
 #include "services/LocalFeedServer.h"
 #include "services/UpdateCheckFixture.h"
 
+using namespace quillow;
+
 namespace
 {
 using Offer = std::pair<juce::String, juce::String>;
@@ -54,7 +56,7 @@ TEST_F (UpdateCheckServer, AnsweredCheckIsRecordedAndLastsTheDay)
         settings->setValue ("updateUrl", "stale");
         settings->saveIfNeeded();
 
-        ql::UpdateCheck checker (server.url ("/moved"));
+        services::UpdateCheck checker (server.url ("/moved"));
         checker.begin (*settings, "Qlwr", "1.0.0");
         ASSERT_TRUE (waitUntilIdle());
         ASSERT_TRUE (resultWaiting());
@@ -77,7 +79,7 @@ TEST_F (UpdateCheckServer, AnsweredCheckIsRecordedAndLastsTheDay)
         EXPECT_EQ (onDisk->getValue ("pal"), "AMBER");
 
         // An editor opened later the same day shows the stored result without asking.
-        ql::UpdateCheck later (server.url ("/moved"));
+        services::UpdateCheck later (server.url ("/moved"));
         later.begin (*openSettings(), "Qlwr", "1.0.0");
         EXPECT_EQ (later.available(), c.offer);
         ASSERT_TRUE (waitUntilIdle());
@@ -112,7 +114,7 @@ TEST_F (UpdateCheckServer, LastCheckTimeDecidesWhetherToAsk)
             settings->setValue ("updateChecked", c.checked);
 
         const auto requestsBefore = server.requests();
-        ql::UpdateCheck checker (server.url ("/versions.json"));
+        services::UpdateCheck checker (server.url ("/versions.json"));
         checker.begin (*settings, "Qlwr", "1.0.0");
 
         // A version found on an earlier day is offered before any answer.
@@ -135,7 +137,7 @@ TEST_F (UpdateCheckServer, AStoredVersionIsOfferedOnlyWhenWellFormed)
         settings->setValue ("updateVersion", stored);
 
         // Checked a moment ago, so nothing is asked.
-        ql::UpdateCheck checker ("https://127.0.0.1:1/versions.json");
+        services::UpdateCheck checker ("https://127.0.0.1:1/versions.json");
         checker.begin (*settings, "Qlwr", "1.0.0");
         EXPECT_EQ (checker.available(), offer);
     }
@@ -172,7 +174,7 @@ TEST_F (UpdateCheckServer, FailedCheckRecordsNothingAndIsRetried)
         auto settings = freshSettings();
         const auto recorded = settings->getFile().loadFileAsString();
 
-        ql::UpdateCheck checker (server.url ("/versions.json"));
+        services::UpdateCheck checker (server.url ("/versions.json"));
         checker.begin (*settings, "Qlwr", "1.0.0");
         ASSERT_TRUE (waitUntilIdle());
         EXPECT_GE (server.requests(), 1);
@@ -183,7 +185,7 @@ TEST_F (UpdateCheckServer, FailedCheckRecordsNothingAndIsRetried)
         EXPECT_EQ (settings->getFile().loadFileAsString(), recorded);
 
         const auto requestsBefore = server.requests();
-        ql::UpdateCheck next (server.url ("/versions.json"));
+        services::UpdateCheck next (server.url ("/versions.json"));
         next.begin (*openSettings(), "Qlwr", "1.0.0");
         ASSERT_TRUE (waitUntilIdle());
         EXPECT_GT (server.requests(), requestsBefore);
@@ -207,7 +209,7 @@ TEST_F (UpdateCheckServer, AnswerThatNeverEndsIsAbandonedAndRetried)
     auto settings = freshSettings();
     const auto recorded = settings->getFile().loadFileAsString();
 
-    ql::UpdateCheck checker (server.url ("/versions.json"));
+    services::UpdateCheck checker (server.url ("/versions.json"));
     checker.begin (*settings, "Qlwr", "1.0.0");
     ASSERT_TRUE (waitUntilIdle());
     EXPECT_FALSE (resultWaiting());
@@ -216,7 +218,7 @@ TEST_F (UpdateCheckServer, AnswerThatNeverEndsIsAbandonedAndRetried)
     EXPECT_EQ (settings->getFile().loadFileAsString(), recorded);
 
     // The next editor asks again; this time the answer is allowed to end.
-    ql::UpdateCheck next (server.url ("/versions.json"));
+    services::UpdateCheck next (server.url ("/versions.json"));
     next.begin (*openSettings(), "Qlwr", "1.0.0");
     ASSERT_TRUE (server.waitForRequests (2));
     server.release();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace quillow;
+
 // Bodies as the network delivers them, bytes and all.
 TEST (VersionFeed, ReadsAVersionOnlyFromAWellFormedShallowObject)
 {
@@ -38,5 +40,5 @@ TEST (VersionFeed, ReadsAVersionOnlyFromAWellFormedShallowObject)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ql::versionFromFeed (c.body.data(), c.body.size()), c.version) << c.name;
+        EXPECT_EQ (services::versionFromFeed (c.body.data(), c.body.size()), c.version) << c.name;
 }

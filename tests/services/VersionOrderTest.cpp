@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 TEST (UpdateCheckVersionOrder, ComparesDottedNumbersPartByPart)
 {
     struct Case
@@ -30,5 +32,5 @@ TEST (UpdateCheckVersionOrder, ComparesDottedNumbersPartByPart)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ql::isNewerVersion (c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
+        EXPECT_EQ (services::isNewerVersion (c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
 }

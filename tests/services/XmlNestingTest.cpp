@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 TEST (XmlNesting, CountsOnlyElementsThatStayOpen)
 {
     const struct
@@ -22,9 +24,9 @@ TEST (XmlNesting, CountsOnlyElementsThatStayOpen)
     {
         if (c.deepest > 0)
         {
-            EXPECT_TRUE (xmlNestsDeeperThan (c.xml, c.deepest - 1)) << c.xml;
+            EXPECT_TRUE (services::xmlNestsDeeperThan (c.xml, c.deepest - 1)) << c.xml;
         }
-        EXPECT_FALSE (xmlNestsDeeperThan (c.xml, c.deepest)) << c.xml;
+        EXPECT_FALSE (services::xmlNestsDeeperThan (c.xml, c.deepest)) << c.xml;
     }
 }
 
@@ -46,12 +48,12 @@ TEST (XmlNesting, RefusesDeclarationsTheReaderCannotTake)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (xmlHasUnsafeDeclaration (c.xml), c.unsafe) << c.xml;
+        EXPECT_EQ (services::xmlHasUnsafeDeclaration (c.xml), c.unsafe) << c.xml;
 }
 
 TEST (XmlNesting, FindsBrokenUtf8Sequences)
 {
-    EXPECT_TRUE (isReadableUtf8 ("plain <a/> \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"));
+    EXPECT_TRUE (services::isReadableUtf8 ("plain <a/> \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"));
     for (const char* broken : { "w\xca" "de", "\xee\xee\xee\xee\" >", "end\xe2\x82", "\xff", "\x80" })
-        EXPECT_FALSE (isReadableUtf8 (broken)) << broken;
+        EXPECT_FALSE (services::isReadableUtf8 (broken)) << broken;
 }

@@ -4,7 +4,7 @@
 
 namespace
 {
-void note() noexcept { testsupport::CallCounter::note (testsupport::CallCounter::Kind::allocations); }
+void note() noexcept { quillow::testsupport::CallCounter::note (quillow::testsupport::CallCounter::Kind::allocations); }
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)

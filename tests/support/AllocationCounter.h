@@ -2,6 +2,8 @@
 
 #include "support/CallCounter.h"
 
+namespace quillow
+{
 namespace testsupport
 {
 // Counts heap allocations made by the calling thread while alive: the C
@@ -12,3 +14,4 @@ struct AllocationCounter : CallCounter
     AllocationCounter() : CallCounter (Kind::allocations) {}
 };
 } // namespace testsupport
+} // namespace quillow

@@ -7,7 +7,7 @@ thread_local bool counting[kinds] = {};
 thread_local long counted[kinds] = {};
 } // namespace
 
-namespace testsupport
+namespace quillow::testsupport
 {
 CallCounter::CallCounter (Kind k) : kind (k)
 {
@@ -24,4 +24,4 @@ void CallCounter::note (Kind k) noexcept
     if (counting[(int) k])
         ++counted[(int) k];
 }
-} // namespace testsupport
+} // namespace quillow::testsupport

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillow
+{
 namespace testsupport
 {
 // Counts the calls of one kind that the test binary's hooks note on the
@@ -25,3 +27,4 @@ private:
     Kind kind;
 };
 } // namespace testsupport
+} // namespace quillow

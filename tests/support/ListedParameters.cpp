@@ -1,6 +1,6 @@
 #include "support/ListedParameters.h"
 
-namespace testsupport
+namespace quillow::testsupport
 {
 ListedParameters::ListedParameters (std::vector<Parameter> list) : parameters (std::move (list))
 {
@@ -88,4 +88,4 @@ juce::Identifier ListedParameters::stateType() const
 {
     return "Quillow";
 }
-} // namespace testsupport
+} // namespace quillow::testsupport

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace quillow
+{
 namespace testsupport
 {
 // Parameters kept in a list, for model tests that run without the plug-in:
@@ -42,3 +44,4 @@ private:
     std::vector<Parameter> parameters;
 };
 } // namespace testsupport
+} // namespace quillow

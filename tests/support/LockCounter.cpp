@@ -24,7 +24,7 @@ Function next (std::atomic<void*>& cached, const char* name)
     return reinterpret_cast<Function> (f);
 }
 
-void note() noexcept { testsupport::CallCounter::note (testsupport::CallCounter::Kind::locks); }
+void note() noexcept { quillow::testsupport::CallCounter::note (quillow::testsupport::CallCounter::Kind::locks); }
 
 std::atomic<void*> mutexLock, mutexTrylock, rwlockRdlock, rwlockWrlock;
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "support/CallCounter.h"
 
+namespace quillow
+{
 namespace testsupport
 {
 // Counts the calling thread's calls of the POSIX mutex and read-write lock
@@ -12,3 +14,4 @@ struct LockCounter : CallCounter
     LockCounter() : CallCounter (Kind::locks) {}
 };
 } // namespace testsupport
+} // namespace quillow

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace quillow
+{
 namespace testsupport
 {
 // Deterministic white noise in [-1, 1): the same sequence for a seed on every
@@ -23,3 +25,4 @@ private:
     uint32_t state;
 };
 } // namespace testsupport
+} // namespace quillow

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quillow
+{
 namespace testsupport
 {
 // A new folder under the system's temporary folder, deleted with everything
@@ -37,3 +39,4 @@ private:
     const juce::File folder;
 };
 } // namespace testsupport
+} // namespace quillow

@@ -4,6 +4,8 @@
 #include <functional>
 #include <thread>
 
+namespace quillow
+{
 namespace testsupport
 {
 // Polls `condition` every few milliseconds for at most `seconds`; true once it
@@ -20,3 +22,4 @@ inline bool waitFor (const std::function<bool()>& condition, double seconds = 8.
     return true;
 }
 } // namespace testsupport
+} // namespace quillow

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillow;
+
 // The snapshot command run as a program, with sound files written for it.
 class SnapshotSignal : public testing::Test
 {

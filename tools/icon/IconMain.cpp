@@ -8,6 +8,8 @@
 
 #include <iostream>
 
+using namespace quillow;
+
 namespace
 {
 juce::Image draw (int size)
@@ -46,7 +48,7 @@ int main (int argc, char** argv)
         }
         const auto dir = folder.getChildFile (juce::String (size) + "x" + juce::String (size)).getChildFile ("apps");
         const auto file = dir.getChildFile (name + ".png");
-        if (! dir.createDirectory() || ! px::writePng (draw (size), file))
+        if (! dir.createDirectory() || ! pixel::writePng (draw (size), file))
         {
             std::cerr << "could not write " << file.getFullPathName() << "\n";
             return 1;

@@ -30,6 +30,8 @@
 #include <optional>
 #include <iostream>
 
+using namespace quillow;
+
 namespace
 {
 // Every picture is drawn at this moment of the screen's life, so it can be made again byte for byte.
@@ -239,7 +241,7 @@ int snapshot (const Options& o)
     }
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    if (! px::writePng (image, o.out))
+    if (! pixel::writePng (image, o.out))
     {
         std::cerr << "could not write " << o.out.getFullPathName() << "\n";
         return 1;
@@ -263,7 +265,7 @@ int main (int argc, char** argv)
     // A picture needs no version check: read a feed that does not exist unless one is given.
     ::setenv ("QL_UPDATE_URL", "file:///nonexistent/quillow-versions.json", 0);
 
-    prepareX11Host();
+    gl::prepareX11Host();
     const juce::ScopedJuceInitialiser_GUI juce;
     return snapshot (options);
 }

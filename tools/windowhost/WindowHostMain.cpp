@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <iostream>
 
+using namespace quillow;
+
 namespace
 {
 class Host : private juce::Timer
@@ -90,7 +92,7 @@ int main (int argc, char** argv)
     // No version check from a test window.
     ::setenv ("QL_UPDATE_URL", "file:///nonexistent/quillow-versions.json", 0);
 
-    prepareX11Host();
+    gl::prepareX11Host();
     const juce::ScopedJuceInitialiser_GUI juce;
     {
         Host host (width, probeFile);

@@ -9,6 +9,8 @@
 #include "screen/ControlId.h"
 #include "services/UpdateCheck.h"
 
+namespace quillow
+{
 namespace
 {
 struct ReactionEntry
@@ -26,7 +28,7 @@ constexpr int kPaletteRow = 0; // the settings page's COLORS row
 } // namespace
 
 ControlActions::ControlActions (Parameters& p, Settings& s, Presets& pr, juce::ValueTree uiTree,
-                                const ql::UpdateCheck& u, ScreenState& st, const ScreenClock& c)
+                                const services::UpdateCheck& u, ScreenState& st, const ScreenClock& c)
     : parameters (p), settings (s), presets (pr), ui (std::move (uiTree)), update (u), state (st), clock (c)
 {
 }
@@ -146,3 +148,4 @@ void ControlActions::say (const juce::String& text)
     if (text.isNotEmpty())
         state.message = Message { text, clock.now() + kMessageSeconds };
 }
+} // namespace quillow

@@ -7,10 +7,12 @@
 
 #include <functional>
 
+namespace quillow
+{
 class Parameters;
 class Presets;
 class Settings;
-namespace ql { class UpdateCheck; }
+namespace services { class UpdateCheck; }
 
 // What a click on a control does to the model, and what the screen then tells
 // the user: the message line and the mascot's reactions.
@@ -18,7 +20,7 @@ class ControlActions
 {
 public:
     ControlActions (Parameters& parameters, Settings& settings, Presets& presets, juce::ValueTree ui,
-                    const ql::UpdateCheck& update, ScreenState& state, const ScreenClock& clock);
+                    const services::UpdateCheck& update, ScreenState& state, const ScreenClock& clock);
 
     // The click on a control (released where it was pressed).
     void click (int id);
@@ -46,7 +48,7 @@ private:
     Settings& settings;
     Presets& presets;
     juce::ValueTree ui;
-    const ql::UpdateCheck& update;
+    const services::UpdateCheck& update;
     ScreenState& state;
     const ScreenClock& clock;
 
@@ -55,3 +57,4 @@ private:
 
     void chooseMode (int mode);
 };
+} // namespace quillow

@@ -3,6 +3,8 @@
 #include "plugin/ParameterIds.h"
 #include "screen/ControlId.h"
 
+namespace quillow
+{
 const char* dragTarget::paramOf (int id)
 {
     switch (id)
@@ -16,3 +18,4 @@ const char* dragTarget::paramOf (int id)
         default: return nullptr;
     }
 }
+} // namespace quillow

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillow
+{
 // What a dragged control moves, and the geometry of a drag.
 namespace dragTarget
 {
@@ -10,3 +12,4 @@ const char* paramOf (int id);
 // range in sceneSweep pixels; a bar's inner track leaves barInset pixels at each end.
 constexpr float sceneCentre = 160, sceneSweep = 120, barInset = 4;
 } // namespace dragTarget
+} // namespace quillow

@@ -1,5 +1,7 @@
 #include "screen/input/FineDrag.h"
 
+namespace quillow
+{
 namespace
 {
 constexpr float kFineSpeed = 0.1f; // of the pointer's speed while Shift is held
@@ -28,3 +30,4 @@ float FineDrag::x (float pointerX, bool shiftNow, const std::function<std::optio
         return pointerX;
     return trackX + (pointerX - fromX) * (shift ? kFineSpeed : 1.0f);
 }
+} // namespace quillow

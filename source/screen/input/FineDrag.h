@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+namespace quillow
+{
 // Shift slows a drag to a tenth of the pointer's speed, going on from where
 // the value is whenever Shift changes, so that nothing jumps.
 class FineDrag
@@ -23,3 +25,4 @@ private:
     float fromX = 0;      // pointer x when Shift last changed
     float trackX = 0;     // the value's x on its track at that moment
 };
+} // namespace quillow

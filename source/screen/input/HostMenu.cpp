@@ -1,5 +1,7 @@
 #include "screen/input/HostMenu.h"
 
+namespace quillow
+{
 void showHostMenu (juce::Component& screen, juce::AudioProcessorParameter* parameter, juce::Point<float> position)
 {
     auto* editor = screen.findParentComponentOfClass<juce::AudioProcessorEditor>();
@@ -10,3 +12,4 @@ void showHostMenu (juce::Component& screen, juce::AudioProcessorParameter* param
     if (const auto menu = editor->getHostContext()->getContextMenuForParameter (parameter))
         menu->showNativeMenu (editor->getLocalPoint (&screen, position).roundToInt());
 }
+} // namespace quillow

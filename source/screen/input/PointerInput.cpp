@@ -9,6 +9,8 @@
 #include "screen/input/DragTargets.h"
 #include "screen/input/HostMenu.h"
 
+namespace quillow
+{
 namespace
 {
 constexpr int kClickSlop = 2; // component pixels a click on the scene may move
@@ -213,3 +215,4 @@ std::optional<float> PointerInput::trackXOfValue (int id) const
         return std::nullopt;
     return region->x + barInset + parameters.normalised (param) * (region->w - 2 * barInset);
 }
+} // namespace quillow

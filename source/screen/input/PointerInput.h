@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace quillow
+{
 class ControlActions;
 class Parameters;
 class ProcessorParameters;
@@ -59,3 +61,4 @@ private:
     void dragTo (int id, float x);
     std::optional<float> trackXOfValue (int id) const;
 };
+} // namespace quillow

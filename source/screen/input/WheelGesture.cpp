@@ -4,6 +4,8 @@
 #include "screen/ControlId.h"
 #include "screen/input/DragTargets.h"
 
+namespace quillow
+{
 namespace
 {
 constexpr float kNotchStep = 0.01f;      // of the normalised range
@@ -84,3 +86,4 @@ void WheelGesture::endIfIdle (double now)
     if (param != nullptr && now - last >= kBurstSeconds)
         end();
 }
+} // namespace quillow

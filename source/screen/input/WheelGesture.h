@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace quillow
+{
 class Parameters;
 
 // The wheel over a bar or the scene: a notch moves its parameter by 1 % (0.1 %
@@ -24,3 +26,4 @@ private:
     const char* param = nullptr; // parameter of the running gesture
     double last = 0;             // time of its last notch
 };
+} // namespace quillow

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace quillow
+{
 namespace
 {
 constexpr int W = Figure2D::spriteW;
@@ -180,7 +182,7 @@ juce::uint32 drawnColour (juce::uint32 c, double beta, bool ghost)
 }
 } // namespace
 
-void Figure2D::draw (px::Canvas& canvas, const MascotState& state, double t, bool haasLeft)
+void Figure2D::draw (pixel::Canvas& canvas, const MascotState& state, double t, bool haasLeft)
 {
     const auto pose = MascotPose::of (state);
 
@@ -202,7 +204,7 @@ void Figure2D::draw (px::Canvas& canvas, const MascotState& state, double t, boo
     drawSprite (canvas, state, t, false, 0);
 }
 
-void Figure2D::drawSprite (px::Canvas& canvas, const MascotState& state, double t, bool ghost, int offset) const
+void Figure2D::drawSprite (pixel::Canvas& canvas, const MascotState& state, double t, bool ghost, int offset) const
 {
     const auto band = state.mode == (int) WideMode::phaser ? std::fmod (0.35 * t, 1.4) - 0.2 : -9.0;
 
@@ -237,3 +239,4 @@ void Figure2D::drawSprite (px::Canvas& canvas, const MascotState& state, double 
         }
     }
 }
+} // namespace quillow

@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+namespace quillow
+{
 // MIBBET as pixel art: a 150 x 56 sprite shaded from the pose, drawn as 2 x 2
 // logical pixels from (10, 21), with the modes' ghost, chorus wave and phaser band.
 class Figure2D
@@ -17,7 +19,7 @@ public:
 
     // Paints the sprite for `state` and draws it at animation time t; HAAS's
     // ghost goes to the side the delay is on.
-    void draw (px::Canvas& canvas, const MascotState& state, double t, bool haasLeft);
+    void draw (pixel::Canvas& canvas, const MascotState& state, double t, bool haasLeft);
 
     // The sprite of the last draw, one colour a pixel, 0 where empty.
     const Sprite& sprite() const { return painted; }
@@ -35,5 +37,6 @@ private:
                                       std::numeric_limits<float>::quiet_NaN() };
     int builds = 0;
 
-    void drawSprite (px::Canvas& canvas, const MascotState& state, double t, bool ghost, int offset) const;
+    void drawSprite (pixel::Canvas& canvas, const MascotState& state, double t, bool ghost, int offset) const;
 };
+} // namespace quillow

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace quillow
+{
 namespace
 {
 constexpr float kUnitsPerSpritePixel = 1.0f / 20.0f;
@@ -21,13 +23,13 @@ bool Figure3D::isThreeD (const juce::String& head)
     return head == "HD" || head == "PIXEL";
 }
 
-Mibbet3D::Uniforms Figure3D::uniforms (const MascotState& state)
+gl::Mibbet3D::Uniforms Figure3D::uniforms (const MascotState& state)
 {
     const auto pose = MascotPose::of (state);
     const auto chorus = state.mode == (int) WideMode::chorus;
     const auto phaser = state.mode == (int) WideMode::phaser;
 
-    Mibbet3D::Uniforms u;
+    gl::Mibbet3D::Uniforms u;
     u.ya = 0.3f * state.gaze;
     u.mo = state.mouth;
     u.blink = state.blink ? 1.0f : 0.0f;
@@ -58,14 +60,14 @@ void Figure3D::choose (juce::Component& screen, bool threeD, bool settingsOpen)
     }
 }
 
-bool Figure3D::draw (px::Canvas& canvas, const juce::String& head, const MascotState& state, bool haasLeft)
+bool Figure3D::draw (pixel::Canvas& canvas, const juce::String& head, const MascotState& state, bool haasLeft)
 {
     if (head == "2D" || ! renderer.attached())
         return false;
 
     // Only a changed state wakes the render thread; the image it returns arrives a frame or more later.
     const auto s = canvas.scale;
-    const auto size = Mibbet3D::renderSize (head, s);
+    const auto size = gl::Mibbet3D::renderSize (head, s);
     renderer.post (uniforms (state), size.x, size.y);
     if (! renderer.take (current) && current.pixels == nullptr)
         return false;
@@ -82,3 +84,4 @@ bool Figure3D::draw (px::Canvas& canvas, const juce::String& head, const MascotS
     blit (0, 255);
     return true;
 }
+} // namespace quillow

@@ -4,6 +4,8 @@
 #include "screen/ControlId.h"
 #include "screen/Help.h"
 
+namespace quillow
+{
 void helpBubble (const Frame& f)
 {
     auto& canvas = f.canvas;
@@ -30,10 +32,10 @@ void helpBubble (const Frame& f)
         juce::uint32 colour;
     };
     std::vector<Line> lines;
-    for (const auto& l : wrapWords (px::upper (entry[1]), textWidth, measure))
+    for (const auto& l : wrapWords (pixel::upper (entry[1]), textWidth, measure))
         lines.push_back ({ l, f.palette.colour[13] });
     if (entry.size() >= 3 && entry[2].isNotEmpty())
-        for (const auto& l : wrapWords (px::upper (entry[2]), textWidth, measure))
+        for (const auto& l : wrapWords (pixel::upper (entry[2]), textWidth, measure))
             lines.push_back ({ l, f.palette.colour[15] });
 
     const auto h = 7.0f * (float) lines.size() + 17;
@@ -56,3 +58,4 @@ void helpBubble (const Frame& f)
     for (size_t i = 0; i < lines.size(); ++i)
         canvas.text (lines[i].text, x + 4, y + 15 + 7 * (float) i, lines[i].colour);
 }
+} // namespace quillow

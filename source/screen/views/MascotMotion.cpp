@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace quillow
+{
 void MascotMotion::update (double now, const Input& in)
 {
     // Meters at 15 Hz whatever the frame rate, so the picture changes no faster.
@@ -69,3 +71,4 @@ void MascotMotion::hold (double now, double clock, bool blink, float wide)
     blinkStart = blink ? now : -9.0;
     nextBlink = now + 60;
 }
+} // namespace quillow

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace quillow
+{
 // MIBBET from frame to frame: meters sampled 15 times a second, an animation
 // clock that runs only with sound, WIDE eased towards its value, blinks and
 // the gaze that follows the pointer. The screen's tests read and set the
@@ -41,3 +43,4 @@ struct MascotMotion
     bool stValid = false;
     juce::Random random; // seeded randomly
 };
+} // namespace quillow

@@ -9,6 +9,8 @@
 #include "screen/views/ValueTexts.h"
 #include "services/UpdateCheck.h"
 
+namespace quillow
+{
 namespace
 {
 constexpr juce::uint32 kBlack = 0xFF000000;
@@ -21,7 +23,7 @@ constexpr juce::uint32 rainbow[] = { 0xFFFF2020, 0xFFFF8A00, 0xFFFFE000, 0xFF40D
                                      0xFF20B0FF, 0xFF2040FF, 0xFF8A2AFF };
 } // namespace
 
-PanelView::PanelView (const Parameters& p, juce::ValueTree uiTree, const ql::UpdateCheck& u)
+PanelView::PanelView (const Parameters& p, juce::ValueTree uiTree, const services::UpdateCheck& u)
     : parameters (p), ui (std::move (uiTree)), update (u)
 {
 }
@@ -147,7 +149,7 @@ void PanelView::topBar (const Frame& f) const
     canvas.rect (223.5f, 12.5f, 4, 3, colour[6]);
 }
 
-juce::String PanelView::fitPresetName (px::Canvas& canvas, juce::String name)
+juce::String PanelView::fitPresetName (pixel::Canvas& canvas, juce::String name)
 {
     if (canvas.tw (name) < 56)
         return name;
@@ -217,3 +219,4 @@ void PanelView::messageLine (const Frame& f) const
     f.canvas.rect (160 - w / 2, 72, w, 11, 0xFF6AFF3A);
     f.canvas.text (message->text, 160 - w / 2 + 5, 75, 0xFF06140A);
 }
+} // namespace quillow

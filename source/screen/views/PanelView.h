@@ -4,8 +4,10 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace quillow
+{
 class Parameters;
-namespace ql { class UpdateCheck; }
+namespace services { class UpdateCheck; }
 
 // The panel around the scene: the name, the top bar (A/B, save, help,
 // settings), the preset field, the mode box, MONO SAFE, the bars and the
@@ -13,7 +15,7 @@ namespace ql { class UpdateCheck; }
 class PanelView
 {
 public:
-    PanelView (const Parameters& parameters, juce::ValueTree ui, const ql::UpdateCheck& update);
+    PanelView (const Parameters& parameters, juce::ValueTree ui, const services::UpdateCheck& update);
 
     // The frame, the name, the top bar and the preset field, drawn under the scene.
     void top (const Frame& f) const;
@@ -23,12 +25,12 @@ public:
     void messageLine (const Frame& f) const;
 
     // The preset name shortened with ".." to fit its field.
-    static juce::String fitPresetName (px::Canvas& canvas, juce::String name);
+    static juce::String fitPresetName (pixel::Canvas& canvas, juce::String name);
 
 private:
     const Parameters& parameters;
     juce::ValueTree ui;
-    const ql::UpdateCheck& update;
+    const services::UpdateCheck& update;
 
     void header (const Frame& f) const;
     void topBar (const Frame& f) const;
@@ -38,3 +40,4 @@ private:
     void bar (const Frame& f, int id, float x, float y, float w, float h, const juce::String& label,
               const char* paramId, bool bipolar) const;
 };
+} // namespace quillow

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace quillow
+{
 namespace
 {
 constexpr juce::uint32 kWhite = 0xFFFFFFFF;
@@ -213,3 +215,4 @@ void SceneView::spreadWaves (const Frame& f, const MascotState& state, float x, 
         }
     }
 }
+} // namespace quillow

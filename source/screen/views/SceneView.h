@@ -6,6 +6,8 @@
 #include "screen/views/MascotMotion.h"
 #include "screen/views/ScopeView.h"
 
+namespace quillow
+{
 class Parameters;
 class QuillowProcessor;
 class Settings;
@@ -45,3 +47,4 @@ private:
     void corrMeter (const Frame& f) const;
     static void spreadWaves (const Frame& f, const MascotState& state, float x, float y, float dir);
 };
+} // namespace quillow

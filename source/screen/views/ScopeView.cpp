@@ -1,5 +1,7 @@
 #include "screen/views/ScopeView.h"
 
+namespace quillow
+{
 namespace
 {
 // The plot's centre: the middle of the mascot's area (10, 21, 300, 112).
@@ -31,7 +33,7 @@ void ScopeView::restart()
     next = 0;
 }
 
-juce::Point<float> ScopeView::draw (px::Canvas& canvas, const Palette& palette, double now, bool still)
+juce::Point<float> ScopeView::draw (pixel::Canvas& canvas, const Palette& palette, double now, bool still)
 {
     if (! still)
     {
@@ -49,3 +51,4 @@ juce::Point<float> ScopeView::draw (px::Canvas& canvas, const Palette& palette, 
     // The leader line meets the plot's right edge at the horizontal axis.
     return { (float) (kCentreX + ScopePlot::radius + 1), (float) kCentreY + 0.5f };
 }
+} // namespace quillow

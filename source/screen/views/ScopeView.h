@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace quillow
+{
 // The vectorscope head: the processor's newest output frames plotted in the
 // mascot's area. The processor feeds the scope only while a screen watches it.
 class ScopeView
@@ -19,7 +21,7 @@ public:
     bool watching() const { return watched; }
 
     // Takes the new frames (unless `still`) and draws the plot; returns where the leader line ends.
-    juce::Point<float> draw (px::Canvas& canvas, const Palette& palette, double now, bool still);
+    juce::Point<float> draw (pixel::Canvas& canvas, const Palette& palette, double now, bool still);
 
     // Starts over from the newest frames, all of them fresh.
     void restart();
@@ -33,3 +35,4 @@ private:
     std::uint64_t next = 0;
     bool watched = false;
 };
+} // namespace quillow

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace quillow
+{
 namespace
 {
 constexpr juce::uint32 kWhite = 0xFFFFFFFF;
@@ -29,7 +31,7 @@ bool is (const char* key, const char* wanted)
 }
 } // namespace
 
-SettingsPage::SettingsPage (const Settings& s, const ql::UpdateCheck& u) : settings (s), update (u) {}
+SettingsPage::SettingsPage (const Settings& s, const services::UpdateCheck& u) : settings (s), update (u) {}
 
 juce::String SettingsPage::shownValue (const char* key, const juce::String& value, bool eco, bool noGpu)
 {
@@ -133,3 +135,4 @@ void SettingsPage::versionRow (const Frame& f) const
     }
     canvas.text (value, 285 - w, 132, colour[known ? 14 : 15]);
 }
+} // namespace quillow

@@ -2,15 +2,17 @@
 
 #include "screen/Frame.h"
 
+namespace quillow
+{
 class Settings;
-namespace ql { class UpdateCheck; }
+namespace services { class UpdateCheck; }
 
 // The settings page, drawn over the panel while it is open: a row a setting,
 // the palette swatches and the version row.
 class SettingsPage
 {
 public:
-    SettingsPage (const Settings& settings, const ql::UpdateCheck& update);
+    SettingsPage (const Settings& settings, const services::UpdateCheck& update);
 
     // noGpu: OpenGL has failed, so a 3D head is shown as 2D.
     void draw (const Frame& f, bool noGpu) const;
@@ -21,8 +23,9 @@ public:
 
 private:
     const Settings& settings;
-    const ql::UpdateCheck& update;
+    const services::UpdateCheck& update;
 
     void swatches (const Frame& f, float y, const juce::String& chosen) const;
     void versionRow (const Frame& f) const;
 };
+} // namespace quillow

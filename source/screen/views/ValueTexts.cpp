@@ -4,6 +4,8 @@
 #include "model/Parameters.h"
 #include "plugin/ParameterIds.h"
 
+namespace quillow
+{
 namespace
 {
 const char* const kModes[] = { "DOUBLE", "CHORUS", "PHASER", "SPREAD", "HAAS" };
@@ -16,7 +18,7 @@ const char* valueText::modeName (int mode)
 
 juce::String valueText::haas (float wide)
 {
-    return juce::String (qd::haasDelayMs (wide), 1) + " MS";
+    return juce::String (dsp::haasDelayMs (wide), 1) + " MS";
 }
 
 juce::String valueText::widthReadout (const Parameters& parameters)
@@ -40,3 +42,4 @@ juce::String valueText::widthReadout (const Parameters& parameters)
     }
     return value + "  " + juce::String::charToString (0x00B7) + "  " + label;
 }
+} // namespace quillow

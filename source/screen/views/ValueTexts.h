@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace quillow
+{
 class Parameters;
 
 // Texts that more than one view shows for the parameters.
@@ -16,3 +18,4 @@ juce::String haas (float wide);
 // The WIDTH box's value line: the raw WIDE value and the mode, e.g. "50 %  ·  SPREAD".
 juce::String widthReadout (const Parameters& parameters);
 } // namespace valueText
+} // namespace quillow

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-// Plain form of qd::Wide: see WideReference.h.
+// Plain form of dsp::Wide: see WideReference.h.
 
 #if defined(__GNUC__)
  #pragma GCC diagnostic ignored "-Wfloat-equal" // the ramps are compared exactly on purpose
@@ -12,7 +12,7 @@
  #define QD_INLINE inline
 #endif
 
-namespace qdref
+namespace quillow::qdref
 {
 namespace
 {
@@ -643,4 +643,4 @@ void Wide::process (const float* inL, const float* inR, float* outL, float* outR
     run (inL, inR, outL, outR, n);
 }
 
-} // namespace qdref
+} // namespace quillow::qdref

@@ -1,7 +1,7 @@
 #pragma once
 
-// qdref::Wide: the plain, unoptimised form of qd::Wide, kept only as the
-// oracle that the optimised qd::Wide must match bit for bit
+// qdref::Wide: the plain, unoptimised form of dsp::Wide, kept only as the
+// oracle that the optimised dsp::Wide must match bit for bit
 // (tests/dsp/WideReferenceTest.cpp). Every sample runs the full step with a
 // per-sample mode dispatch and no cached conditions.
 // Pure C++ (standard library only), audio thread only, no allocation after
@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quillow
+{
 // Ramp values are compared exactly on purpose; silence -Wfloat-equal for this header.
 #if defined(__GNUC__)
  #pragma GCC diagnostic push
@@ -203,3 +205,4 @@ private:
 #if defined(__GNUC__)
  #pragma GCC diagnostic pop
 #endif
+} // namespace quillow
