@@ -21,14 +21,21 @@ struct Buffers
 {
     std::vector<float> inL, inR, outL, outR;
 
-    explicit Buffers (int n) : inL ((std::size_t) n), inR ((std::size_t) n), outL ((std::size_t) n), outR ((std::size_t) n)
+    explicit Buffers (int n) : inL ((std::size_t) n),
+                               inR ((std::size_t) n),
+                               outL ((std::size_t) n),
+                               outR ((std::size_t) n)
     {
         uint32_t x = 12345;
         for (int i = 0; i < n; ++i)
         {
-            x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
             const float a = (float) (int32_t) x * 4.656613e-10f;
-            x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
             const float b = (float) (int32_t) x * 4.656613e-10f;
             const float s = (float) std::sin (6.283185307179586 * 220.0 * i / kRate);
             inL[(std::size_t) i] = 0.3f * s + 0.2f * a;
@@ -91,12 +98,18 @@ void wideMode (benchmark::State& state)
 // Mode, MONO SAFE, chorus type.
 BENCHMARK (wideMode)
     ->ArgNames ({ "mode", "monoSafe", "chorusType" })
-    ->Args ({ 0, 1, 0 })->Args ({ 0, 0, 0 })
-    ->Args ({ 1, 1, 0 })->Args ({ 1, 0, 0 })
-    ->Args ({ 1, 1, 2 })->Args ({ 1, 0, 2 })
-    ->Args ({ 2, 1, 0 })->Args ({ 2, 0, 0 })
-    ->Args ({ 3, 1, 0 })->Args ({ 3, 0, 0 })
-    ->Args ({ 4, 1, 0 })->Args ({ 4, 0, 0 });
+    ->Args ({ 0, 1, 0 })
+    ->Args ({ 0, 0, 0 })
+    ->Args ({ 1, 1, 0 })
+    ->Args ({ 1, 0, 0 })
+    ->Args ({ 1, 1, 2 })
+    ->Args ({ 1, 0, 2 })
+    ->Args ({ 2, 1, 0 })
+    ->Args ({ 2, 0, 0 })
+    ->Args ({ 3, 1, 0 })
+    ->Args ({ 3, 0, 0 })
+    ->Args ({ 4, 1, 0 })
+    ->Args ({ 4, 0, 0 });
 
 // A decaying silent tail: 100 ms of signal, then 1 s of silence timed (the
 // recursive states decay towards zero and are flushed below 1e-20; the
@@ -135,6 +148,10 @@ void wideSilentTail (benchmark::State& state)
 
 BENCHMARK (wideSilentTail)
     ->ArgNames ({ "mode", "monoSafe" })
-    ->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 3, 0 })->Args ({ 4, 0 })
+    ->Args ({ 0, 0 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 2, 0 })
+    ->Args ({ 3, 0 })
+    ->Args ({ 4, 0 })
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -71,8 +71,12 @@ void mibbetRender (benchmark::State& state)
 }
 BENCHMARK (mibbetRender)
     ->ArgNames ({ "w", "h" })
-    ->Args ({ 150, 56 })->Args ({ 300, 112 })->Args ({ 600, 224 })->Args ({ 900, 336 })
-    ->UseRealTime()->Unit (benchmark::kMillisecond);
+    ->Args ({ 150, 56 })
+    ->Args ({ 300, 112 })
+    ->Args ({ 600, 224 })
+    ->Args ({ 900, 336 })
+    ->UseRealTime()
+    ->Unit (benchmark::kMillisecond);
 
 // The message thread's share of a frame with the 3D head at X3: post the state,
 // take the newest image, blit ghost and figure and repaint what changed. With inFlight the state

@@ -73,8 +73,7 @@ void sceneAnimating (benchmark::State& state)
 {
     Rig rig ((int) state.range (0), 1);
     auto& screen = *rig.screen;
-    rig.processor.apvts.getParameter (paramId::wideMode)->setValueNotifyingHost (
-        rig.processor.apvts.getParameter (paramId::wideMode)->convertTo0to1 ((float) WideMode::chorus));
+    rig.processor.apvts.getParameter (paramId::wideMode)->setValueNotifyingHost (rig.processor.apvts.getParameter (paramId::wideMode)->convertTo0to1 ((float) WideMode::chorus));
     rig.processor.outputCorrelation.store (0.4f);
     screen.scene.motion.nextBlink = ScreenClock::real() + 1.0e6;
 
@@ -111,7 +110,10 @@ void sceneIdle (benchmark::State& state)
 }
 BENCHMARK (sceneIdle)
     ->ArgNames ({ "scale", "shade" })
-    ->Args ({ 1, 0 })->Args ({ 3, 0 })->Args ({ 4, 0 })->Args ({ 3, 1 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 3, 0 })
+    ->Args ({ 4, 0 })
+    ->Args ({ 3, 1 })
     ->Unit (benchmark::kMicrosecond);
 
 // A frame with the vectorscope in the mascot's place, CRT off. With `signal`
@@ -146,7 +148,10 @@ void sceneScope (benchmark::State& state)
 }
 BENCHMARK (sceneScope)
     ->ArgNames ({ "scale", "signal" })
-    ->Args ({ 3, 1 })->Args ({ 4, 1 })->Args ({ 3, 0 })->Args ({ 4, 0 })
+    ->Args ({ 3, 1 })
+    ->Args ({ 4, 1 })
+    ->Args ({ 3, 0 })
+    ->Args ({ 4, 0 })
     ->Unit (benchmark::kMicrosecond);
 
 void screenPaint (benchmark::State& state)
@@ -163,8 +168,12 @@ void screenPaint (benchmark::State& state)
 }
 BENCHMARK (screenPaint)
     ->ArgNames ({ "w", "h", "crt" })
-    ->Args ({ 960, 600, 0 })->Args ({ 960, 600, 1 })->Args ({ 960, 600, 2 })
-    ->Args ({ 1680, 1050, 0 })->Args ({ 1680, 1050, 1 })->Args ({ 1680, 1050, 2 })
+    ->Args ({ 960, 600, 0 })
+    ->Args ({ 960, 600, 1 })
+    ->Args ({ 960, 600, 2 })
+    ->Args ({ 1680, 1050, 0 })
+    ->Args ({ 1680, 1050, 1 })
+    ->Args ({ 1680, 1050, 2 })
     ->Unit (benchmark::kMicrosecond);
 } // namespace
 

@@ -11,21 +11,21 @@
 namespace quillow
 {
 #if ! defined(__GNUC__)
- #error "dsp::Lanes needs the GCC/Clang vector extensions"
+#    error "dsp::Lanes needs the GCC/Clang vector extensions"
 #endif
 
 // Functions defined between these two are built for AVX2 (or AVX-512F),
 // with GCC or Clang.
 #if defined(__clang__)
- #define QD_BEGIN_AVX2 _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
- #define QD_BEGIN_AVX512 _Pragma ("clang attribute push (__attribute__ ((target (\"avx512f\"))), apply_to = function)")
- #define QD_END_AVX2 _Pragma ("clang attribute pop")
- #define QD_END_AVX512 _Pragma ("clang attribute pop")
+#    define QD_BEGIN_AVX2 _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
+#    define QD_BEGIN_AVX512 _Pragma ("clang attribute push (__attribute__ ((target (\"avx512f\"))), apply_to = function)")
+#    define QD_END_AVX2 _Pragma ("clang attribute pop")
+#    define QD_END_AVX512 _Pragma ("clang attribute pop")
 #else
- #define QD_BEGIN_AVX2 _Pragma ("GCC push_options") _Pragma ("GCC target (\"avx2\")")
- #define QD_BEGIN_AVX512 _Pragma ("GCC push_options") _Pragma ("GCC target (\"avx512f\")")
- #define QD_END_AVX2 _Pragma ("GCC pop_options")
- #define QD_END_AVX512 _Pragma ("GCC pop_options")
+#    define QD_BEGIN_AVX2 _Pragma ("GCC push_options") _Pragma ("GCC target (\"avx2\")")
+#    define QD_BEGIN_AVX512 _Pragma ("GCC push_options") _Pragma ("GCC target (\"avx512f\")")
+#    define QD_END_AVX2 _Pragma ("GCC pop_options")
+#    define QD_END_AVX512 _Pragma ("GCC pop_options")
 #endif
 
 namespace dsp::lanes

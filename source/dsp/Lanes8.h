@@ -19,7 +19,7 @@ using I8 = int32_t __attribute__ ((vector_size (32)));
 // the bits; a NaN is small in none.
 inline I8 smallLanes (F8 x) noexcept
 {
-    const F8 magnitude = __builtin_bit_cast (F8, __builtin_bit_cast (I8, x) & 0x7fffffff);
+    const F8 magnitude = __builtin_bit_cast(F8, __builtin_bit_cast(I8, x) & 0x7fffffff);
     const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
     return magnitude < limit;
 }
@@ -30,7 +30,7 @@ inline F8 flush (F8 x) noexcept { return smallLanes (x) ? F8 {} : x; }
 // Whether flush (x) would change any lane.
 inline bool anySmall (F8 x) noexcept
 {
-    return __builtin_ia32_movmskps256 (__builtin_bit_cast (F8, smallLanes (x))) != 0;
+    return __builtin_ia32_movmskps256 (__builtin_bit_cast(F8, smallLanes (x))) != 0;
 }
 
 // All bits set in lanes 2k and 2k + 1, for steps that run pairs of lanes.

@@ -61,16 +61,14 @@ void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept
     }
 
     // One step; lanes set in keep leave their states as they were.
-    const auto sections = [&] (F4 x, auto masked, I4 keep)
-    {
+    const auto sections = [&] (F4 x, auto masked, I4 keep) {
         for (int k = 0; k < 3; ++k)
             x = four::sectionStep<decltype (masked)::value> (x, ic1[k], ic2[k], a1, a2, a3, m1, keep);
         return x;
     };
 
     alignas (16) float third[kChunk + kSkew][2]; // section 3's outputs of chains 1 and 2 per step
-    const auto output = [&] (int j, F4 x)
-    {
+    const auto output = [&] (int j, F4 x) {
         if (j < n)
         {
             third[j][0] = x[0];
@@ -83,8 +81,7 @@ void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept
             Q[i] = x[3] - x[2];
         }
     };
-    const auto input = [&] (int j)
-    {
+    const auto input = [&] (int j) {
         const float u = j < n ? run.u[j] : 0.0f;
         return j >= kSkew ? F4 { u, u, third[j - kSkew][0], third[j - kSkew][1] } : F4 { u, u, 0.0f, 0.0f };
     };
@@ -179,8 +176,7 @@ void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept
             }
 
     // One step; lanes set in keep leave their states as they were.
-    const auto sections = [&] (F8 x, auto masked, I8 keep)
-    {
+    const auto sections = [&] (F8 x, auto masked, I8 keep) {
         for (int k = 0; k < 2; ++k)
             x = eight::sectionStep<decltype (masked)::value> (x, ic1[k], ic2[k], a1, a2, a3, m1, keep);
         return x;
@@ -191,14 +187,12 @@ void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept
     // round trip through memory would stall on the store).
     F8 back[kGroupSkew] = {};
     alignas (32) F8 outputs[kChunk + kLast];
-    const auto input = [&] (int j)
-    {
+    const auto input = [&] (int j) {
         const float v = j < n ? run.u[j] : 0.0f;
         const F8 fresh = { v, v, v, v, v, v, v, v };
         return __builtin_shufflevector (back[0], fresh, 8, 9, 0, 1, 2, 3, 4, 5);
     };
-    const auto output = [&] (int j, F8 x)
-    {
+    const auto output = [&] (int j, F8 x) {
         for (int k = 0; k + 1 < kGroupSkew; ++k)
             back[k] = back[k + 1];
         back[kGroupSkew - 1] = x;
@@ -267,13 +261,13 @@ F16 sixPairs (lanes::F4 x) noexcept
     using D8 = double __attribute__ ((vector_size (64)));
     double pair;
     std::memcpy (&pair, &x, sizeof pair);
-    const I16 pairs = __builtin_bit_cast (I16, D8 {} + pair);
-    return __builtin_bit_cast (F16, pairs & I16 { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0 });
+    const I16 pairs = __builtin_bit_cast(I16, D8 {} + pair);
+    return __builtin_bit_cast(F16, pairs & I16 { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0 });
 }
 
 F16 flush (F16 x) noexcept
 {
-    const F16 magnitude = __builtin_bit_cast (F16, __builtin_bit_cast (I16, x) & 0x7fffffff);
+    const F16 magnitude = __builtin_bit_cast(F16, __builtin_bit_cast(I16, x) & 0x7fffffff);
     return magnitude < F16 {} + 1e-20f ? F16 {} : x;
 }
 } // namespace
@@ -318,8 +312,7 @@ void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept
         }
 
     F16 back[kSkew] = {};
-    const auto step = [&] (int j, auto masked)
-    {
+    const auto step = [&] (int j, auto masked) {
         constexpr bool Masked = decltype (masked)::value;
         if (__builtin_expect (switchTo[j] >= 0, 0))
         {
@@ -338,11 +331,11 @@ void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept
         F16 next1 = 2.0f * bp - ic1;
         F16 next2 = 2.0f * lp - ic2;
         {
-            const I16 magnitude1 = __builtin_bit_cast (I16, next1) & 0x7fffffff;
-            const I16 magnitude2 = __builtin_bit_cast (I16, next2) & 0x7fffffff;
+            const I16 magnitude1 = __builtin_bit_cast(I16, next1) & 0x7fffffff;
+            const I16 magnitude2 = __builtin_bit_cast(I16, next2) & 0x7fffffff;
             const I16 smaller = magnitude1 < magnitude2 ? magnitude1 : magnitude2;
             const I16 small = (smaller | (lag == kIdle ? 0x7f000000 : 0)) < 0x1e3ce508;
-            const __m512i smallBits = __builtin_bit_cast (__m512i, small);
+            const __m512i smallBits = __builtin_bit_cast(__m512i, small);
             if (__builtin_expect (_mm512_test_epi32_mask (smallBits, smallBits) != 0, 0))
             {
                 next1 = flush (next1);

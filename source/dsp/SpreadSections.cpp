@@ -27,7 +27,7 @@ namespace
 template <std::size_t Chains>
 struct ChainPairs
 {
-    static constexpr int kLag = 2; // one step behind, each step would wait for the one before
+    static constexpr int kLag = 2;         // one step behind, each step would wait for the one before
     static constexpr int kLead = 3 * kLag; // steps before the last section has a sample
 
     lanes::F8 coef[Chains], xs[Chains], ys[Chains];
@@ -72,8 +72,7 @@ struct ChainPairs
         constexpr int kBack = 2 * kLag;
         const I8 firstSample = { 0, 1, -kBack, 1 - kBack, -2 * kBack, 1 - 2 * kBack, -3 * kBack, 1 - 3 * kBack };
 
-        const auto step = [&] (int t, auto masked)
-        {
+        const auto step = [&] (int t, auto masked) {
             constexpr bool Masked = decltype (masked)::value;
             const int i = 2 * t;
             I8 keep {};

@@ -102,8 +102,16 @@ void svfCoefficientsForG (Wide::Svf& s, int type, float g, float k) noexcept
     s.a2 = g * s.a1;
     s.a3 = g * s.a2;
     s.m0 = 1.0f;
-    if (type == Wide::Svf::HighPass) { s.m1 = -k; s.m2 = -1.0f; }
-    else                             { s.m1 = -2.0f * k; s.m2 = 0.0f; }
+    if (type == Wide::Svf::HighPass)
+    {
+        s.m1 = -k;
+        s.m2 = -1.0f;
+    }
+    else
+    {
+        s.m1 = -2.0f * k;
+        s.m2 = 0.0f;
+    }
 }
 
 void svfCoefficients (Wide::Svf& s, int type, float f, float k, double sr) noexcept
@@ -181,10 +189,10 @@ QD_INLINE void readLinearRun (const float* buf, int mask, int pos, const float* 
     for (int i = 0; i < groups; i += 4)
     {
         const I4 at = (I4 { 0, 1, 2, 3 } + (pos + i)) & mask;
-        const F4 p = __builtin_convertvector (at, F4) - lanes::load (d + i);
-        const I4 t = __builtin_convertvector (p, I4);
-        const I4 k = p < __builtin_convertvector (t, F4) ? t - 1 : t;
-        lanes::store (frac + i, p - __builtin_convertvector (k, F4));
+        const F4 p = __builtin_convertvector(at, F4) - lanes::load (d + i);
+        const I4 t = __builtin_convertvector(p, I4);
+        const I4 k = p < __builtin_convertvector(t, F4) ? t - 1 : t;
+        lanes::store (frac + i, p - __builtin_convertvector(k, F4));
         const I4 l = k & mask, h = (k + 1) & mask;
         std::memcpy (lo + i, &l, sizeof l);
         std::memcpy (hi + i, &h, sizeof h);
@@ -214,7 +222,7 @@ QD_INLINE float cubicRead (const float* buf, int mask, int pos, int n, const flo
 {
     const int h = pos - n;
     return buf[(h - 1) & mask] * w[0] + buf[(h - 2) & mask] * w[1]
-         + buf[(h - 3) & mask] * w[2] + buf[h & mask] * w[3];
+           + buf[(h - 3) & mask] * w[2] + buf[h & mask] * w[3];
 }
 } // namespace
 
@@ -329,11 +337,12 @@ void Wide::set (const WideParams& p) noexcept
 void Wide::updateCachedFlags() noexcept
 {
     rampsActive = (widthRamp.remaining | lowCutRamp.remaining | monoRamp.remaining
-                   | lowsRamp.remaining | highsRamp.remaining | unsafeRamp.remaining) > 0;
+                   | lowsRamp.remaining | highsRamp.remaining | unsafeRamp.remaining)
+                  > 0;
     const int req = params.mode;
     requestIsActive = req == activeMode
-                   && (req != 4 || params.haasLeft == activeHaasLeft)
-                   && (req != 1 || params.chorusType == activeChorusType);
+                      && (req != 4 || params.haasLeft == activeHaasLeft)
+                      && (req != 1 || params.chorusType == activeChorusType);
     glideActive = cutoffTarget > 0.0f && cutoffNow != cutoffTarget;
 }
 
@@ -509,18 +518,16 @@ struct Wide::Segment
 {
     int begin = 0;
     int mode = 0;
-    bool active = false;   // B > 0
-    bool addMid = false;   // F > 0
-    bool flat = true;      // lows and highs both 1
-    bool restart = false;  // mode states restart at its first sample
+    bool active = false;  // B > 0
+    bool addMid = false;  // F > 0
+    bool flat = true;     // lows and highs both 1
+    bool restart = false; // mode states restart at its first sample
 
     bool sameKind (const Segment& o) const noexcept
     {
         return active == o.active && addMid == o.addMid && flat == o.flat;
     }
 };
-
-
 
 namespace
 {
@@ -546,9 +553,12 @@ struct LowCutPair
     F4 a1, a2, a3, m1, ic1, ic2;
 
     LowCutPair (const Wide::Svf& first, const Wide::Svf& second) noexcept
-        : a1 { first.a1, second.a1, 0.0f, 0.0f }, a2 { first.a2, second.a2, 0.0f, 0.0f },
-          a3 { first.a3, second.a3, 0.0f, 0.0f }, m1 { first.m1, second.m1, 0.0f, 0.0f },
-          ic1 { first.ic1eq, second.ic1eq, 1.0f, 1.0f }, ic2 { first.ic2eq, second.ic2eq, 1.0f, 1.0f }
+        : a1 { first.a1, second.a1, 0.0f, 0.0f },
+          a2 { first.a2, second.a2, 0.0f, 0.0f },
+          a3 { first.a3, second.a3, 0.0f, 0.0f },
+          m1 { first.m1, second.m1, 0.0f, 0.0f },
+          ic1 { first.ic1eq, second.ic1eq, 1.0f, 1.0f },
+          ic2 { first.ic2eq, second.ic2eq, 1.0f, 1.0f }
     {
     }
 
@@ -601,14 +611,16 @@ struct LowCutPair
 // The six energy averages (Wide::Energy order, the last two lanes repeating
 // Evs and Eua), each average = x + (average - x) * c over the products of
 // q = (v, u, s, a): in two four-lane vectors, or one of eight with AVX2.
-template <Wide::Isa> struct EnergyAverages;
+template <Wide::Isa>
+struct EnergyAverages;
 
 template <>
 struct EnergyAverages<Wide::Isa::sse2>
 {
     F4 squares, cross;
 
-    explicit EnergyAverages (const float* energy) noexcept : squares (lanes::load (energy)), cross (lanes::load (energy + 4)) {}
+    explicit EnergyAverages (const float* energy) noexcept : squares (lanes::load (energy)),
+                                                             cross (lanes::load (energy + 4)) {}
     void store (float* energy) const noexcept
     {
         lanes::store (energy, squares);

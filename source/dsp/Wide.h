@@ -30,8 +30,8 @@ namespace quillow
 {
 // Ramp values are compared exactly on purpose; silence -Wfloat-equal for this header.
 #if defined(__GNUC__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wfloat-equal"
+#    pragma GCC diagnostic push
+#    pragma GCC diagnostic ignored "-Wfloat-equal"
 #endif
 
 namespace dsp
@@ -41,14 +41,14 @@ struct PhaserUpdate;
 // The parameter record the processor builds every 64 samples.
 struct WideParams
 {
-    float wide = 0.5f;        // width 0..1
-    int mode = 3;             // 0 Doubler, 1 Chorus, 2 Phaser, 3 Spread, 4 Haas
-    float monoBass = 250.0f;  // Hz, 0 = off (the processor maps < 20 Hz to 0)
-    bool wideSafe = true;     // keep the side below the mid
-    bool monoSafe = true;     // add nothing to the mid
-    float tilt = 0.0f;        // -1..1
-    int chorusType = 0;       // 0 "I", 1 "II", 2 "I+II"
-    bool haasLeft = false;    // Haas delay on the left channel
+    float wide = 0.5f;       // width 0..1
+    int mode = 3;            // 0 Doubler, 1 Chorus, 2 Phaser, 3 Spread, 4 Haas
+    float monoBass = 250.0f; // Hz, 0 = off (the processor maps < 20 Hz to 0)
+    bool wideSafe = true;    // keep the side below the mid
+    bool monoSafe = true;    // add nothing to the mid
+    float tilt = 0.0f;       // -1..1
+    int chorusType = 0;      // 0 "I", 1 "II", 2 "I+II"
+    bool haasLeft = false;   // Haas delay on the left channel
 };
 
 class Wide
@@ -81,7 +81,11 @@ public:
             }
             return current;
         }
-        void snap (float x) noexcept { current = target = x; remaining = 0; }
+        void snap (float x) noexcept
+        {
+            current = target = x;
+            remaining = 0;
+        }
     };
 
     struct DelayLine
@@ -90,12 +94,20 @@ public:
         int mask = 0;
         int pos = 0;
 
-        void write (float x) noexcept { buffer[(std::size_t) pos] = x; pos = (pos + 1) & mask; }
+        void write (float x) noexcept
+        {
+            buffer[(std::size_t) pos] = x;
+            pos = (pos + 1) & mask;
+        }
     };
 
     struct Svf
     {
-        enum { HighPass = 1, AllPass = 6 };
+        enum
+        {
+            HighPass = 1,
+            AllPass = 6
+        };
         int type = HighPass;
         float g = 0, k = 1, a1 = 0, a2 = 0, a3 = 0, m0 = 1, m1 = 0, m2 = 0;
         float ic1eq = 0, ic2eq = 0;
@@ -155,7 +167,7 @@ public:
     DelayLine midDelay, sideDelay;
     AllPass2 spreadMid[4], spreadSide[4];
 
-    RandomLfo lfo1, lfo2;                 // Doubler
+    RandomLfo lfo1, lfo2; // Doubler
     // Phaser: sections 1 to 6 (chain 1) and 7 to 12 (chain 2). All sections
     // of a chain share one coefficient set: lane 0 chain 1, lane 1 chain 2
     // (lanes 2 and 3 unused). The states of sections k and k + 3 (k = 1 to 3)
@@ -163,7 +175,7 @@ public:
     // section k + 3.
     alignas (16) float phaserA1[4] = {}, phaserA2[4] = {}, phaserA3[4] = {}, phaserM1[4] = {};
     alignas (16) float phaserIc1[3][4] = {}, phaserIc2[3][4] = {};
-    float chorusPhase[2] = { 0, 0 };      // Chorus I, II
+    float chorusPhase[2] = { 0, 0 }; // Chorus I, II
     // Chorus smoothers, [stage][lane] with lanes voice I tap 0, voice I tap 1,
     // voice II tap 0, voice II tap 1 (an unselected voice's lanes stay 0).
     alignas (16) float chorusLp[2][4] = {};
@@ -188,7 +200,15 @@ public:
 
     // wideSafe energy averages, updated as vectors (the last two repeat Evs
     // and Eua).
-    enum Energy { Evv, Euu, Ess, Eaa, Evs, Eua };
+    enum Energy
+    {
+        Evv,
+        Euu,
+        Ess,
+        Eaa,
+        Evs,
+        Eua
+    };
     alignas (16) float energy[8] = {};
     float energyCoef = 0;
     float safeTarget = 1;
@@ -199,23 +219,27 @@ public:
     // with the phaser's sections and spread's chains in 256-bit vectors, runs
     // where the processor has it, and there the phaser's sections take
     // 512-bit vectors where it has AVX-512F. Tests set these to run each.
-    enum class Isa { sse2, avx2 };
+    enum class Isa
+    {
+        sse2,
+        avx2
+    };
     bool useAvx2 = lanes::hasAvx2();
     bool useAvx512 = lanes::hasAvx512();
 
 private:
     // Constants derived from the sample rate in prepare().
-    float srF = 44100.0f;          // sampleRate as float
-    float msToSamples = 44.1f;     // the float sr * 0.001
-    float maxReadDelay = 0;        // mask - 2
+    float srF = 44100.0f;           // sampleRate as float
+    float msToSamples = 44.1f;      // the float sr * 0.001
+    float maxReadDelay = 0;         // mask - 2
     float lfoInc1 = 0, lfoInc2 = 0; // Doubler random LFO rates / sr
 
     // Cached conditions of the per-sample step; each is re-derived wherever
     // its inputs change, so skipping work on them never changes a result.
-    bool rampsActive = false;      // some ramp has remaining > 0
-    bool requestIsActive = true;   // params' mode (type, side) equal the active ones
-    bool glideActive = false;      // cutoffTarget > 0 and cutoffNow != cutoffTarget
-    float cubicD = -1.0f;          // delay of the cached cubic weights
+    bool rampsActive = false;    // some ramp has remaining > 0
+    bool requestIsActive = true; // params' mode (type, side) equal the active ones
+    bool glideActive = false;    // cutoffTarget > 0 and cutoffNow != cutoffTarget
+    float cubicD = -1.0f;        // delay of the cached cubic weights
     int cubicN = 0;
     float cubicW[4] = { 1, 0, 0, 0 };
 
@@ -231,20 +255,34 @@ private:
     void restartMode() noexcept;
 
     // The stages of a chunk, built for each instruction set (WideStages.inc).
-    template <Isa> void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
-    template <Isa> void advanceControls (Chunk&) noexcept;
-    template <Isa> void runSegment (Chunk&, const Segment&, int end) noexcept;
-    template <Isa> void doubler (Chunk&, int begin, int end) noexcept;
-    template <Isa> void chorus (Chunk&, int begin, int end) noexcept;
-    template <Isa> void phaser (Chunk&, int begin, int end) noexcept;
-    template <Isa> void spread (Chunk&, int begin, int end, bool addMid) noexcept;
-    template <Isa> void haas (Chunk&, int begin, int end) noexcept;
-    template <Isa> bool glideDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* D) noexcept;
-    template <Isa> void readGlidingDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* mid, float* side) noexcept;
-    template <Isa> void readDelayed (const Chunk&, const float* line, int begin, int end, float* out) const noexcept;
-    template <Isa> void tilt (Chunk&, int begin, int end, bool addMid, bool flat) noexcept;
-    template <Isa> void finish (const Chunk&, float* outL, float* outR) noexcept;
-    template <Isa> static void sumAndDifference (Chunk&, int begin, int end, const float* P, const float* Q, float z0, float z1) noexcept;
+    template <Isa>
+    void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    template <Isa>
+    void advanceControls (Chunk&) noexcept;
+    template <Isa>
+    void runSegment (Chunk&, const Segment&, int end) noexcept;
+    template <Isa>
+    void doubler (Chunk&, int begin, int end) noexcept;
+    template <Isa>
+    void chorus (Chunk&, int begin, int end) noexcept;
+    template <Isa>
+    void phaser (Chunk&, int begin, int end) noexcept;
+    template <Isa>
+    void spread (Chunk&, int begin, int end, bool addMid) noexcept;
+    template <Isa>
+    void haas (Chunk&, int begin, int end) noexcept;
+    template <Isa>
+    bool glideDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* D) noexcept;
+    template <Isa>
+    void readGlidingDelay (const Chunk&, int begin, int end, float& delay, bool haasTarget, float* mid, float* side) noexcept;
+    template <Isa>
+    void readDelayed (const Chunk&, const float* line, int begin, int end, float* out) const noexcept;
+    template <Isa>
+    void tilt (Chunk&, int begin, int end, bool addMid, bool flat) noexcept;
+    template <Isa>
+    void finish (const Chunk&, float* outL, float* outR) noexcept;
+    template <Isa>
+    static void sumAndDifference (Chunk&, int begin, int end, const float* P, const float* Q, float z0, float z1) noexcept;
 
     void resetStates (bool keepDelayLines) noexcept;
     void setLowCutCoefficients (float f) noexcept;
@@ -255,12 +293,11 @@ private:
     void phaserCoefficients (const float* phases, PhaserUpdate* updates, int count) const noexcept;
     void clearPhaserStates() noexcept;
     float solve() const noexcept;
-
 };
 
 } // namespace dsp
 
 #if defined(__GNUC__)
- #pragma GCC diagnostic pop
+#    pragma GCC diagnostic pop
 #endif
 } // namespace quillow

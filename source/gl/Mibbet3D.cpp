@@ -20,12 +20,30 @@ namespace
 // Indices into `names`, hence into the looked-up uniform locations.
 namespace slot
 {
-    enum : size_t { res, hgt, ya, pb, mo, blink, happy, strain, ang, len, bx, gaze, R, tm, fx, amt };
+enum : size_t
+{
+    res,
+    hgt,
+    ya,
+    pb,
+    mo,
+    blink,
+    happy,
+    strain,
+    ang,
+    len,
+    bx,
+    gaze,
+    R,
+    tm,
+    fx,
+    amt
+};
 }
 
 constexpr float kSceneHeight = 2.8f;
 
-constexpr float Mibbet3D::Uniforms::* kFields[] = {
+constexpr float Mibbet3D::Uniforms::*kFields[] = {
     &Mibbet3D::Uniforms::ya, &Mibbet3D::Uniforms::pb, &Mibbet3D::Uniforms::mo, &Mibbet3D::Uniforms::blink,
     &Mibbet3D::Uniforms::happy, &Mibbet3D::Uniforms::strain, &Mibbet3D::Uniforms::ang, &Mibbet3D::Uniforms::len,
     &Mibbet3D::Uniforms::gaze, &Mibbet3D::Uniforms::bx, &Mibbet3D::Uniforms::tm, &Mibbet3D::Uniforms::fx,

@@ -34,17 +34,17 @@ public:
     // What the shader draws, in this order; posted values are multiples of 1/256.
     struct Uniforms
     {
-        float ya = 0;                   // yaw
-        float pb = 13.0f / 256.0f;      // pitch
-        float mo = 0;                   // mouth opening, 0 ... 1
+        float ya = 0;              // yaw
+        float pb = 13.0f / 256.0f; // pitch
+        float mo = 0;              // mouth opening, 0 ... 1
         float blink = 0, happy = 0, strain = 0;
-        float ang = 0;                  // arm angle, radians
-        float len = 0;                  // arm length
-        float gaze = 0;                 // -1 ... 1
-        float bx = 0;                   // half-width of the area that can show the figure
-        float tm = 0;                   // effect clock
-        float fx = 0;                   // 1 chorus wave, 2 phaser band
-        float amt = 0;                  // effect amount
+        float ang = 0;  // arm angle, radians
+        float len = 0;  // arm length
+        float gaze = 0; // -1 ... 1
+        float bx = 0;   // half-width of the area that can show the figure
+        float tm = 0;   // effect clock
+        float fx = 0;   // 1 chorus wave, 2 phaser band
+        float amt = 0;  // effect amount
     };
     static_assert (sizeof (Uniforms) == 13 * sizeof (float));
 

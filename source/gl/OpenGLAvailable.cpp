@@ -8,7 +8,7 @@ namespace quillow
 namespace gl
 {
 #if JUCE_LINUX || JUCE_BSD
- #include <GL/glx.h>
+#    include <GL/glx.h>
 
 bool openGLAvailable()
 {

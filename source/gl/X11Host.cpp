@@ -9,13 +9,13 @@ namespace gl
 {
 void prepareX11Host()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     auto* x = juce::X11Symbols::getInstance();
     if (! x->loadAllSymbols())
         return;
     x->xInitThreads();
     x->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-   #endif
+#endif
 }
 } // namespace gl
 } // namespace quillow

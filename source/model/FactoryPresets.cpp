@@ -54,11 +54,16 @@ Parameters::Values values (int index, const ParameterPort& parameters)
 {
     const auto& row = kFactory[index];
     const std::pair<const char*, float> plainValues[] = {
-        { paramId::wide, row.wide },         { paramId::tilt, row.tilt },
-        { paramId::wideMode, row.wideMode }, { paramId::monoSafe, row.monoSafe },
-        { paramId::monoBass, row.monoBass }, { paramId::chorusType, row.chorusType },
-        { paramId::mix, row.mix },           { paramId::out, row.out },
-        { paramId::wideSafe, 1.0f },         { paramId::haasSide, (float) HaasSide::right },
+        { paramId::wide, row.wide },
+        { paramId::tilt, row.tilt },
+        { paramId::wideMode, row.wideMode },
+        { paramId::monoSafe, row.monoSafe },
+        { paramId::monoBass, row.monoBass },
+        { paramId::chorusType, row.chorusType },
+        { paramId::mix, row.mix },
+        { paramId::out, row.out },
+        { paramId::wideSafe, 1.0f },
+        { paramId::haasSide, (float) HaasSide::right },
     };
 
     const auto known = parameters.ids();

@@ -21,7 +21,9 @@ bool isFactoryName (const juce::String& name)
 } // namespace
 
 Presets::Presets (Parameters& p, juce::ValueTree projectUi, juce::File presetFolder)
-    : folder (std::move (presetFolder)), parameters (p), ui (std::move (projectUi))
+    : folder (std::move (presetFolder)),
+      parameters (p),
+      ui (std::move (projectUi))
 {
 }
 

@@ -13,53 +13,53 @@ namespace pixel
 
 namespace
 {
-    // Identifies one blitShared call: same content id, geometry, blend and image.
-    uint64_t callKey (std::initializer_list<int64_t> values)
+// Identifies one blitShared call: same content id, geometry, blend and image.
+uint64_t callKey (std::initializer_list<int64_t> values)
+{
+    uint64_t h = 0;
+    for (const auto v : values)
+        h = splitMixFinal (h + static_cast<uint64_t> (v) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
+    return h | 1;
+}
+
+struct Geometry
+{
+    int64_t x, y, w, h, srcW, srcH;
+};
+
+// Signature of the source pixels one tile shows; false if none of them would be drawn.
+bool tileSignature (const uint8_t* pixels, const Geometry& g, const BlitTiling::Tile& t, uint8_t alpha, uint64_t& sig)
+{
+    const int64_t firstRow = (t.y0 - g.y) * g.srcH / g.h;
+    const int64_t endRow = std::min (g.srcH, (t.y1 - 1 - g.y) * g.srcH / g.h + 1);
+    const int64_t firstCol = (t.x0 - g.x) * g.srcW / g.w;
+    const int64_t endCol = std::min (g.srcW, (t.x1 - 1 - g.x) * g.srcW / g.w + 1);
+
+    Fnv f;
+    f.mix (3);
+    f.mix (t.x0);
+    f.mix (t.y0);
+    f.mix (g.srcW + g.w * 131);
+    f.mix (g.x * 65537 + g.y + g.h * 7919);
+
+    bool any = false;
+    for (int64_t i = firstRow; i < endRow; ++i)
     {
-        uint64_t h = 0;
-        for (const auto v : values)
-            h = splitMixFinal (h + static_cast<uint64_t> (v) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull);
-        return h | 1;
-    }
-
-    struct Geometry
-    {
-        int64_t x, y, w, h, srcW, srcH;
-    };
-
-    // Signature of the source pixels one tile shows; false if none of them would be drawn.
-    bool tileSignature (const uint8_t* pixels, const Geometry& g, const BlitTiling::Tile& t, uint8_t alpha, uint64_t& sig)
-    {
-        const int64_t firstRow = (t.y0 - g.y) * g.srcH / g.h;
-        const int64_t endRow = std::min (g.srcH, (t.y1 - 1 - g.y) * g.srcH / g.h + 1);
-        const int64_t firstCol = (t.x0 - g.x) * g.srcW / g.w;
-        const int64_t endCol = std::min (g.srcW, (t.x1 - 1 - g.x) * g.srcW / g.w + 1);
-
-        Fnv f;
-        f.mix (3);
-        f.mix (t.x0);
-        f.mix (t.y0);
-        f.mix (g.srcW + g.w * 131);
-        f.mix (g.x * 65537 + g.y + g.h * 7919);
-
-        bool any = false;
-        for (int64_t i = firstRow; i < endRow; ++i)
+        const uint8_t* row = pixels + (g.srcH - 1 - i) * g.srcW * 4;
+        for (int64_t j = firstCol; j < endCol; ++j)
         {
-            const uint8_t* row = pixels + (g.srcH - 1 - i) * g.srcW * 4;
-            for (int64_t j = firstCol; j < endCol; ++j)
-            {
-                const uint8_t* p = row + j * 4;
-                if (p[3] < 128)
-                    continue;
-                const uint64_t value = uint64_t { p[0] } | (uint64_t { p[1] } << 8) | (uint64_t { p[2] } << 16) | (uint64_t { p[3] } << 24);
-                f.mix ((value << 20) | static_cast<uint64_t> (i * 4096 + (j - firstCol)));
-                any = true;
-            }
+            const uint8_t* p = row + j * 4;
+            if (p[3] < 128)
+                continue;
+            const uint64_t value = uint64_t { p[0] } | (uint64_t { p[1] } << 8) | (uint64_t { p[2] } << 16) | (uint64_t { p[3] } << 24);
+            f.mix ((value << 20) | static_cast<uint64_t> (i * 4096 + (j - firstCol)));
+            any = true;
         }
-
-        sig = (alpha ^ f.h) * Fnv::prime;
-        return any;
     }
+
+    sig = (alpha ^ f.h) * Fnv::prime;
+    return any;
+}
 } // namespace
 
 void BlitTiling::record (Canvas& canvas, const std::shared_ptr<std::vector<uint8_t>>& pixels, uint64_t id,

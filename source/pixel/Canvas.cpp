@@ -15,16 +15,16 @@ namespace pixel
 
 namespace
 {
-    bool environmentAsksForFullFrames()
-    {
-        const char* value = std::getenv ("QL_NO_INCR");
-        return value != nullptr && *value != 0;
-    }
+bool environmentAsksForFullFrames()
+{
+    const char* value = std::getenv ("QL_NO_INCR");
+    return value != nullptr && *value != 0;
+}
 
-    bool sortsBefore (const Canvas::Sig& a, const Canvas::Sig& b)
-    {
-        return std::tie (a.sig, a.x, a.y) < std::tie (b.sig, b.x, b.y);
-    }
+bool sortsBefore (const Canvas::Sig& a, const Canvas::Sig& b)
+{
+    return std::tie (a.sig, a.x, a.y) < std::tie (b.sig, b.x, b.y);
+}
 } // namespace
 
 bool Canvas::noIncr = environmentAsksForFullFrames();

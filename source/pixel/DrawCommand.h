@@ -17,10 +17,25 @@ namespace pixel
 // what it shows there.
 struct DrawCommand
 {
-    enum Type : uint8_t { Rect = 0, Text = 1, Blit = 2 };
+    enum Type : uint8_t
+    {
+        Rect = 0,
+        Text = 1,
+        Blit = 2
+    };
 
     // Indices into args: Text uses the first two, Blit all six.
-    enum Arg { textX64 = 0, baseline = 1, dstX = 0, dstY = 1, dstW = 2, dstH = 3, srcW = 4, srcH = 5 };
+    enum Arg
+    {
+        textX64 = 0,
+        baseline = 1,
+        dstX = 0,
+        dstY = 1,
+        dstW = 2,
+        dstH = 3,
+        srcW = 4,
+        srcH = 5
+    };
 
     Type type = Rect;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -9,7 +9,14 @@ bool isBitmapSymbol (juce::juce_wchar c)
 {
     switch (c)
     {
-        case 126: case 183: case 215: case 0x25B2: case 0x25B6: case 0x25BC: case 0x25C0: case 0x266A:
+        case 126:
+        case 183:
+        case 215:
+        case 0x25B2:
+        case 0x25B6:
+        case 0x25BC:
+        case 0x25C0:
+        case 0x266A:
             return true;
         default:
             return false;

@@ -14,9 +14,9 @@ namespace pixel
 
 namespace
 {
-    constexpr float outlinePointHeight = 6.6f;
-    constexpr float extraAdvance = 0.25f;
-    constexpr float bitmapAdvance = 4.0f;
+constexpr float outlinePointHeight = 6.6f;
+constexpr float extraAdvance = 0.25f;
+constexpr float bitmapAdvance = 4.0f;
 } // namespace
 
 void Lettering::setTypeface (juce::Typeface::Ptr newTypeface)

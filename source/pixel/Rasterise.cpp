@@ -13,68 +13,68 @@ namespace pixel
 
 namespace
 {
-    uint32_t* pixelAt (juce::Image::BitmapData& bitmap, int x, int y)
+uint32_t* pixelAt (juce::Image::BitmapData& bitmap, int x, int y)
+{
+    return reinterpret_cast<uint32_t*> (bitmap.getPixelPointer (x, y));
+}
+
+// Nearest-neighbour source index of destination offset d along an edge.
+int sourceIndex (int d, int dstSize, int srcSize)
+{
+    if (dstSize == srcSize)
+        return d;
+    const auto k = static_cast<int64_t> (d) * srcSize / dstSize;
+    return static_cast<int> (std::clamp<int64_t> (k, 0, srcSize - 1));
+}
+
+void drawRect (juce::Image::BitmapData& bitmap, const DrawCommand& c, juce::Rectangle<int> area)
+{
+    const uint32_t alpha = c.colour >> 24;
+    if (alpha == 0)
+        return;
+
+    const uint32_t source = premultiplied (c.colour, alpha);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
     {
-        return reinterpret_cast<uint32_t*> (bitmap.getPixelPointer (x, y));
+        auto* row = pixelAt (bitmap, area.getX(), y);
+        if (alpha == 255)
+            std::fill_n (row, area.getWidth(), c.colour);
+        else
+            for (int i = 0; i < area.getWidth(); ++i)
+                row[i] = blendOver (source, row[i], alpha);
     }
+}
 
-    // Nearest-neighbour source index of destination offset d along an edge.
-    int sourceIndex (int d, int dstSize, int srcSize)
+void drawBlit (juce::Image::BitmapData& bitmap, const DrawCommand& c, juce::Rectangle<int> area)
+{
+    const int dstX = c.args[DrawCommand::dstX], dstY = c.args[DrawCommand::dstY];
+    const int dstW = c.args[DrawCommand::dstW], dstH = c.args[DrawCommand::dstH];
+    const int srcW = c.args[DrawCommand::srcW], srcH = c.args[DrawCommand::srcH];
+    if (c.pixels == nullptr || srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1
+        || c.pixels->size() < static_cast<size_t> (srcW) * static_cast<size_t> (srcH) * 4)
+        return;
+
+    const uint32_t blend = std::min<uint32_t> (c.colour, 255);
+    const uint8_t* src = c.pixels->data();
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
     {
-        if (dstSize == srcSize)
-            return d;
-        const auto k = static_cast<int64_t> (d) * srcSize / dstSize;
-        return static_cast<int> (std::clamp<int64_t> (k, 0, srcSize - 1));
-    }
+        // Rows arrive bottom first, as read back from OpenGL.
+        const int storedRow = srcH - 1 - sourceIndex (y - dstY, dstH, srcH);
+        const uint8_t* srcRow = src + static_cast<size_t> (storedRow) * static_cast<size_t> (srcW) * 4;
+        auto* row = pixelAt (bitmap, area.getX(), y);
 
-    void drawRect (juce::Image::BitmapData& bitmap, const DrawCommand& c, juce::Rectangle<int> area)
-    {
-        const uint32_t alpha = c.colour >> 24;
-        if (alpha == 0)
-            return;
-
-        const uint32_t source = premultiplied (c.colour, alpha);
-        for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x, ++row)
         {
-            auto* row = pixelAt (bitmap, area.getX(), y);
-            if (alpha == 255)
-                std::fill_n (row, area.getWidth(), c.colour);
-            else
-                for (int i = 0; i < area.getWidth(); ++i)
-                    row[i] = blendOver (source, row[i], alpha);
+            const uint8_t* p = srcRow + static_cast<size_t> (sourceIndex (x - dstX, dstW, srcW)) * 4;
+            if (p[3] < 128)
+                continue;
+
+            const uint32_t rgb = (uint32_t { p[0] } << 16) | (uint32_t { p[1] } << 8) | p[2];
+            *row = blend > 254 ? 0xff000000u | rgb : blendOver (premultiplied (rgb, blend), *row, blend);
         }
     }
-
-    void drawBlit (juce::Image::BitmapData& bitmap, const DrawCommand& c, juce::Rectangle<int> area)
-    {
-        const int dstX = c.args[DrawCommand::dstX], dstY = c.args[DrawCommand::dstY];
-        const int dstW = c.args[DrawCommand::dstW], dstH = c.args[DrawCommand::dstH];
-        const int srcW = c.args[DrawCommand::srcW], srcH = c.args[DrawCommand::srcH];
-        if (c.pixels == nullptr || srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1
-            || c.pixels->size() < static_cast<size_t> (srcW) * static_cast<size_t> (srcH) * 4)
-            return;
-
-        const uint32_t blend = std::min<uint32_t> (c.colour, 255);
-        const uint8_t* src = c.pixels->data();
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            // Rows arrive bottom first, as read back from OpenGL.
-            const int storedRow = srcH - 1 - sourceIndex (y - dstY, dstH, srcH);
-            const uint8_t* srcRow = src + static_cast<size_t> (storedRow) * static_cast<size_t> (srcW) * 4;
-            auto* row = pixelAt (bitmap, area.getX(), y);
-
-            for (int x = area.getX(); x < area.getRight(); ++x, ++row)
-            {
-                const uint8_t* p = srcRow + static_cast<size_t> (sourceIndex (x - dstX, dstW, srcW)) * 4;
-                if (p[3] < 128)
-                    continue;
-
-                const uint32_t rgb = (uint32_t { p[0] } << 16) | (uint32_t { p[1] } << 8) | p[2];
-                *row = blend > 254 ? 0xff000000u | rgb : blendOver (premultiplied (rgb, blend), *row, blend);
-            }
-        }
-    }
+}
 } // namespace
 
 void rasterise (juce::Image& image, const std::vector<DrawCommand>& commands, const juce::RectangleList<int>& area,

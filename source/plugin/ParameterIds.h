@@ -22,7 +22,23 @@ inline constexpr const char* all[] = { wide, wideMode, monoBass, chorusType, wid
 } // namespace paramId
 
 // Indices of the choice parameters' options, as hosts store them.
-enum class WideMode : int { doubler = 0, chorus = 1, phaser = 2, spread = 3, haas = 4 };
-enum class ChorusType : int { one = 0, two = 1, both = 2 };
-enum class HaasSide : int { right = 0, left = 1 };
+enum class WideMode : int
+{
+    doubler = 0,
+    chorus = 1,
+    phaser = 2,
+    spread = 3,
+    haas = 4
+};
+enum class ChorusType : int
+{
+    one = 0,
+    two = 1,
+    both = 2
+};
+enum class HaasSide : int
+{
+    right = 0,
+    left = 1
+};
 } // namespace quillow

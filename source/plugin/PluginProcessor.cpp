@@ -34,9 +34,9 @@ QuillowProcessor::QuillowProcessor()
 QuillowProcessor::RawParameters QuillowProcessor::findRawParameters()
 {
     auto find = [this] (const char* id) { return apvts.getRawParameterValue (id); };
-    return { find (paramId::wide),     find (paramId::wideMode), find (paramId::monoBass),
+    return { find (paramId::wide), find (paramId::wideMode), find (paramId::monoBass),
              find (paramId::chorusType), find (paramId::wideSafe), find (paramId::monoSafe),
-             find (paramId::tilt),     find (paramId::mix),      find (paramId::out),
+             find (paramId::tilt), find (paramId::mix), find (paramId::out),
              find (paramId::haasSide) };
 }
 
@@ -106,7 +106,7 @@ bool QuillowProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
-        && (in == juce::AudioChannelSet::stereo() || in == juce::AudioChannelSet::mono());
+           && (in == juce::AudioChannelSet::stereo() || in == juce::AudioChannelSet::mono());
 }
 
 //==============================================================================

@@ -45,8 +45,7 @@ using GradeTable = std::array<int8_t, 256 * 256>;
 
 const GradeTable& gradeTableFor (CrtMode mode)
 {
-    static const auto tables = []
-    {
+    static const auto tables = [] {
         std::array<GradeTable, 2> built {};
 
         for (int m = 0; m < 2; ++m)
@@ -171,8 +170,7 @@ juce::Image buildOverlay (int width, int height, CrtMode mode, int pixelScale)
     const auto stripe = mode == CrtMode::strong ? 0.035 : 0.018;
 
     // Dark length up to t when the second half of every period is dark.
-    const auto dark = [period] (double t)
-    {
+    const auto dark = [period] (double t) {
         return std::floor (t / period) * period / 2 + std::max (std::fmod (t, period) - period / 2, 0.0);
     };
 
@@ -346,8 +344,7 @@ void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode
         }
     }
 
-    const auto blur = [&] (int dColumn, int dRow)
-    {
+    const auto blur = [&] (int dColumn, int dRow) {
         for (int row = 0; row < kGridH; ++row)
         {
             for (int column = 0; column < kGridW; ++column)
@@ -417,7 +414,7 @@ void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode
 void Crt::updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pixelScale, bool resizing)
 {
     const auto key = juce::String (physicalSize.getWidth()) + "x" + juce::String (physicalSize.getHeight()) + "/"
-                   + juce::String ((int) mode) + "/" + juce::String (pixelScale);
+                     + juce::String ((int) mode) + "/" + juce::String (pixelScale);
 
     // During a live resize the old overlay is stretched; rebuilding it every step would stall the drag.
     if (key != overlayKey && (! resizing || ! overlay.isValid()))
@@ -438,8 +435,7 @@ void Crt::paint (juce::Graphics& g, int width, int height, CrtMode mode, int pix
     const auto physicalScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const juce::Rectangle<int> physicalSize (std::max (1, juce::roundToInt (physicalScale * (float) width)),
                                              std::max (1, juce::roundToInt (physicalScale * (float) height)));
-    const auto drawOverWindow = [&g, width, height] (const juce::Image& image)
-    {
+    const auto drawOverWindow = [&g, width, height] (const juce::Image& image) {
         g.drawImageTransformed (image, juce::AffineTransform::scale ((float) width / (float) image.getWidth(),
                                                                      (float) height / (float) image.getHeight()));
     };

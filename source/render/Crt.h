@@ -12,7 +12,12 @@ namespace quillow
 {
 // How the picture tube is simulated. The numbers are the mode digits of the
 // cache keys.
-enum class CrtMode : int { strong = 0, light = 1, off = 2 };
+enum class CrtMode : int
+{
+    strong = 0,
+    light = 1,
+    off = 2
+};
 
 // The simulated picture tube between the pixel canvas and the window.
 // Message thread only.

@@ -129,8 +129,7 @@ void ScaledComposite::mapWindowToComposite (juce::Rectangle<int> bounds)
 juce::Rectangle<int> ScaledComposite::windowAreaShowing (juce::Rectangle<int> compositeArea) const
 {
     // Both maps only ever grow, so the window pixels showing a composite range are contiguous.
-    const auto range = [] (const std::vector<int>& map, int start, int end)
-    {
+    const auto range = [] (const std::vector<int>& map, int start, int end) {
         return juce::Range<int> ((int) (std::lower_bound (map.begin(), map.end(), start) - map.begin()),
                                  (int) (std::lower_bound (map.begin(), map.end(), end) - map.begin()));
     };

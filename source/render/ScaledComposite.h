@@ -36,7 +36,7 @@ private:
     juce::PixelARGB shade;
     juce::Rectangle<int> compositeBounds;
     std::vector<int> compositeColumn, compositeRow; // per window column and row
-    juce::RectangleList<int> changed;       // composite pixels
-    juce::RectangleList<int> windowChanged; // window pixels, kept to reuse its storage
+    juce::RectangleList<int> changed;               // composite pixels
+    juce::RectangleList<int> windowChanged;         // window pixels, kept to reuse its storage
 };
 } // namespace quillow

@@ -18,7 +18,7 @@ StyleSlots styleSlots (char style)
         case 'b': return { 4, 5, 6 };
         case 'r': return { 7, 8, 9 };
         case 'y': return { 19, 20, 21 };
-        default:  return { 10, 11, 12 };
+        default: return { 10, 11, 12 };
     }
 }
 } // namespace

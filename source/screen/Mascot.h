@@ -9,23 +9,23 @@ namespace quillow
 // What MIBBET shows in one frame; the pixel figure and the 3D head both draw from it.
 struct MascotState
 {
-    float width = 0.5f;    // smoothed WIDE, 0 to 1
-    float tilt = 0;        // -1 to 1
-    float mouth = 0;       // 0, 0.25, 0.5, 0.75 or 1
-    float gaze = 0;        // -1 (left) to 1 (right), in eighths
+    float width = 0.5f; // smoothed WIDE, 0 to 1
+    float tilt = 0;     // -1 to 1
+    float mouth = 0;    // 0, 0.25, 0.5, 0.75 or 1
+    float gaze = 0;     // -1 (left) to 1 (right), in eighths
     bool blink = false;
     bool happy = false;
     bool strain = false;
-    float monoBass = 250;  // Hz
-    float clock = 0;       // animation clock, seconds modulo 600
-    int mode = 3;          // WideMode
+    float monoBass = 250; // Hz
+    float clock = 0;      // animation clock, seconds modulo 600
+    int mode = 3;         // WideMode
 };
 
 // The arms for a state, in sprite pixels: x to the right, y down, shoulders at
 // (67, 34) and (83, 34). A sprite pixel is 2 x 2 logical pixels from (10, 21).
 struct MascotPose
 {
-    float angle = 0;   // radians; positive lowers the arms
+    float angle = 0; // radians; positive lowers the arms
     float length = 0;
 
     static MascotPose of (const MascotState& st);

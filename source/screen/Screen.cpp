@@ -43,7 +43,8 @@ CrtMode Screen::crtMode() const
     if (settings.get (uiKey::eco) == "ON")
         return CrtMode::off;
     const auto crtSetting = settings.get (uiKey::crt);
-    return crtSetting == "OFF" ? CrtMode::off : crtSetting == "LIGHT" ? CrtMode::light : CrtMode::strong;
+    return crtSetting == "OFF" ? CrtMode::off : crtSetting == "LIGHT" ? CrtMode::light
+                                                                      : CrtMode::strong;
 }
 
 int Screen::timerIntervalMs() const

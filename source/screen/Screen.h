@@ -50,7 +50,7 @@ public:
         juce::Point<float> pointer { -1, -1 }; // logical pixels; (-1, -1) for outside
         bool blink = false;                    // eyes shut
         bool settingsOpen = false;
-        int reaction = -1;                     // entry of the reaction table, shown as just clicked; -1 for none
+        int reaction = -1; // entry of the reaction table, shown as just clicked; -1 for none
     };
 
     // Puts the scene in `pose`, with WIDE shown settled, and meters and scope taken afresh at the next frame.

@@ -15,8 +15,8 @@ bool startsNumber (std::string_view text, std::size_t i) noexcept
     const char c = text[i];
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
     return isDigit (c)
-        || (isSign (c) && (isDigit (next) || isSeparator (next)))
-        || (isSeparator (c) && isDigit (next));
+           || (isSign (c) && (isDigit (next) || isSeparator (next)))
+           || (isSeparator (c) && isDigit (next));
 }
 } // namespace
 

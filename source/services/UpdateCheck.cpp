@@ -137,8 +137,7 @@ void UpdateCheck::startWorker (const juce::String& address)
     if (shared->running.exchange (true))
         return;
 
-    const auto started = processWorker().start (juce::URL (address), [result = shared] (std::optional<juce::String> version)
-    {
+    const auto started = processWorker().start (juce::URL (address), [result = shared] (std::optional<juce::String> version) {
         if (version)
         {
             const std::scoped_lock hold (result->mutex);

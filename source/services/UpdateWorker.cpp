@@ -39,8 +39,7 @@ bool UpdateWorker::start (const juce::URL& address, Delivery deliver)
 
     try
     {
-        watchdog = std::thread ([next]
-        {
+        watchdog = std::thread ([next] {
             next->stopWatching.wait (kWatchdogMs);
 
             if (! next->requestEnded.wait (0))
@@ -56,8 +55,7 @@ bool UpdateWorker::start (const juce::URL& address, Delivery deliver)
 
     try
     {
-        request = std::thread ([next, deliver = std::move (deliver)]
-        {
+        request = std::thread ([next, deliver = std::move (deliver)] {
             deliver (next->feed.readVersion());
             next->requestEnded.signal();
             next->stopWatching.signal();

@@ -121,7 +121,8 @@ std::optional<juce::String> versionFromFeed (const void* body, size_t size)
     return wellFormedVersion (feed);
 }
 
-FeedRequest::FeedRequest (const juce::URL& a) : address (a), stream (a, false)
+FeedRequest::FeedRequest (const juce::URL& a) : address (a),
+                                                stream (a, false)
 {
     stream.withConnectionTimeout (kConnectTimeoutMs).withNumRedirectsToFollow (kMaxRedirects);
 }

@@ -109,7 +109,10 @@ bool isReadableUtf8 (std::string_view text) noexcept
     for (size_t i = 0; i < text.size(); ++i)
     {
         const auto lead = (unsigned char) text[i];
-        const int following = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : -1;
+        const int following = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1
+                                            : (lead & 0xf0) == 0xe0   ? 2
+                                            : (lead & 0xf8) == 0xf0   ? 3
+                                                                      : -1;
         if (following < 0 || (size_t) following >= text.size() - i)
             return false;
         for (int k = 0; k < following; ++k)

@@ -27,7 +27,8 @@ dsp::WideParams paramsAt (std::size_t t)
     dsp::WideParams p;
     p.mode = (int) ((b / 37) % 5);
     p.wide = (b / 53) % 4 == 3 ? 0.0f : (float) ((b * 7) % 19) / 18.0f;
-    p.monoBass = (b / 61) % 5 == 0 ? 0.0f : (b / 61) % 5 == 1 ? 19600.0f : 40.0f + (float) ((b * 13) % 300) * 3.0f;
+    p.monoBass = (b / 61) % 5 == 0 ? 0.0f : (b / 61) % 5 == 1 ? 19600.0f
+                                                              : 40.0f + (float) ((b * 13) % 300) * 3.0f;
     p.wideSafe = (b / 11) % 3 != 0;
     p.monoSafe = (b / 29) % 2 == 0;
     p.tilt = (b / 17) % 3 == 0 ? 0.0f : (float) ((b * 5) % 21) / 10.0f - 1.0f;
@@ -86,8 +87,12 @@ void compare (const Case& c, double seconds)
     opt.useAvx512 = c.avx512;
     opt.prepare (c.sampleRate);
     ref.prepare (c.sampleRate);
-    opt.reset(); opt.set (paramsAt (0)); opt.reset();
-    ref.reset(); ref.set (toRef (paramsAt (0))); ref.reset();
+    opt.reset();
+    opt.set (paramsAt (0));
+    opt.reset();
+    ref.reset();
+    ref.set (toRef (paramsAt (0)));
+    ref.reset();
 
     bool bypassed = false;
     for (std::size_t start = 0; start < n; start += (std::size_t) c.hostBlock)

@@ -18,7 +18,7 @@
 using namespace quillow;
 
 #if defined(__GNUC__)
- #pragma GCC diagnostic ignored "-Wfloat-equal" // exact comparisons are intended here
+#    pragma GCC diagnostic ignored "-Wfloat-equal" // exact comparisons are intended here
 #endif
 
 namespace
@@ -28,7 +28,8 @@ constexpr double kTwoPi = 6.283185307179586;
 struct Stereo
 {
     std::vector<float> l, r;
-    explicit Stereo (std::size_t n = 0) : l (n), r (n) {}
+    explicit Stereo (std::size_t n = 0) : l (n),
+                                          r (n) {}
     std::size_t size() const { return l.size(); }
 };
 
@@ -88,7 +89,7 @@ Stereo runBlocks (dsp::Wide& w, const Stereo& in, const dsp::WideParams& p)
 }
 
 dsp::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, bool wideSafe = true,
-                       float monoBass = 0.0f, int chorusType = 0, bool haasLeft = false)
+                        float monoBass = 0.0f, int chorusType = 0, bool haasLeft = false)
 {
     dsp::WideParams p;
     p.wide = wide;
@@ -105,14 +106,17 @@ dsp::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, 
 std::string describe (const dsp::WideParams& p)
 {
     return "mode " + std::to_string (p.mode) + " wide " + std::to_string (p.wide) + " tilt " + std::to_string (p.tilt)
-         + " chorus " + std::to_string (p.chorusType) + " haasLeft " + std::to_string (p.haasLeft)
-         + " wideSafe " + std::to_string (p.wideSafe) + " monoSafe " + std::to_string (p.monoSafe) + " monoBass " + std::to_string (p.monoBass);
+           + " chorus " + std::to_string (p.chorusType) + " haasLeft " + std::to_string (p.haasLeft)
+           + " wideSafe " + std::to_string (p.wideSafe) + " monoSafe " + std::to_string (p.monoSafe) + " monoBass " + std::to_string (p.monoBass);
 }
 
 // Every mode variant: (mode, chorusType, haasLeft).
-struct Variant { int mode, chorusType; bool haasLeft; };
-const Variant kVariants[] = { { 0, 0, false }, { 1, 0, false }, { 1, 1, false }, { 1, 2, false },
-                              { 2, 0, false }, { 3, 0, false }, { 4, 0, false }, { 4, 0, true } };
+struct Variant
+{
+    int mode, chorusType;
+    bool haasLeft;
+};
+const Variant kVariants[] = { { 0, 0, false }, { 1, 0, false }, { 1, 1, false }, { 1, 2, false }, { 2, 0, false }, { 3, 0, false }, { 4, 0, false }, { 4, 0, true } };
 
 float maxStep (const std::vector<float>& x, std::size_t from, std::size_t to)
 {
@@ -197,8 +201,7 @@ TEST (Wide, MonoSafeKeepsTheMonoSumWhileEverythingMoves)
     const double sr = 44100.0;
     const Stereo in = testSignal (44100, sr, 7);
     auto w = makeWide (sr, params (3, 0.5f, true));
-    const Stereo out = runBlocks (*w, in, [] (std::size_t i)
-    {
+    const Stereo out = runBlocks (*w, in, [] (std::size_t i) {
         const std::size_t b = i / 64;
         auto p = params ((int) ((b / 40) % 5), (float) ((b % 17) / 16.0), true, (float) ((b % 13) / 6.0 - 1.0),
                          (b / 7) % 2 == 0, (b / 50) % 2 ? 19600.0f : 120.0f + (float) b, (int) ((b / 30) % 3),
@@ -577,8 +580,7 @@ TEST (Wide, PhaserComputesCoefficientsOnTheFirstSample)
     const float o = std::sin (6.2831855f * (0.18f * w->invSampleRate));
     const float f1 = 200.0f * std::exp2 (2.0f + 2.0f * o);
     const float f2 = 200.0f * std::exp2 (2.0f - 2.0f * o);
-    const auto a1For = [sr] (float f)
-    {
+    const auto a1For = [sr] (float f) {
         const float g = (float) std::tan (3.141592653589793 * f / sr);
         return 1.0f / (1.0f + g * (g + 1.6666666f));
     };
@@ -659,8 +661,7 @@ TEST (Wide, PerSampleAndBlockFormsAreIdentical)
 {
     const double sr = 44100.0;
     const Stereo in = testSignal (44100, sr, 29);
-    const auto paramsAt = [] (std::size_t i)
-    {
+    const auto paramsAt = [] (std::size_t i) {
         const std::size_t b = i / 64;
         return params ((int) ((b / 60) % 5), (float) ((b % 23) / 22.0), (b / 90) % 2 == 0,
                        (float) ((b % 11) / 5.0 - 1.0), (b / 9) % 2 == 0, (b / 70) % 3 == 2 ? 0.0f : 90.0f + (float) b,

@@ -35,8 +35,7 @@ TEST_F (Mibbet3DRender, RendersThePosedFigure)
     EXPECT_EQ (frame.id, mibbet().rendered());
 
     const auto [bodyX, bodyY] = pixelOf (frame, 0.0f, -0.6f);
-    const auto hand = [&] (float s)
-    {
+    const auto hand = [&] (float s) {
         const auto [x, y] = pixelOf (frame, 0.4f * s + s * std::cos (pose.ang) * pose.len,
                                      -0.3f - std::sin (pose.ang) * pose.len);
         return at (frame, x, y);
@@ -106,8 +105,7 @@ TEST_F (Mibbet3DRender, PhaserBandAndChorusWaveChangeThePicture)
     EXPECT_NE (*plain.pixels, *chorus.pixels);
 
     // The band only tints: the phaser leaves the outline as it is, the wave moves it.
-    const auto outline = [] (const gl::Mibbet3D::Frame& f)
-    {
+    const auto outline = [] (const gl::Mibbet3D::Frame& f) {
         std::vector<bool> shape;
         for (size_t i = 3; i < f.pixels->size(); i += 4)
             shape.push_back ((*f.pixels)[i] != 0);
@@ -149,7 +147,11 @@ TEST_F (Mibbet3DRender, FailuresAreReportedAndPermanent)
 
 TEST (Mibbet3DSizes, RenderSizeFollowsHeadAndPixelScale)
 {
-    struct Case { const char* head; int scale, w, h; };
+    struct Case
+    {
+        const char* head;
+        int scale, w, h;
+    };
     for (const auto& c : { Case { "PIXEL", 1, 150, 56 }, Case { "PIXEL", 2, 150, 56 }, Case { "PIXEL", 3, 150, 56 },
                            Case { "PIXEL", 4, 150, 56 }, Case { "HD", 1, 300, 112 }, Case { "HD", 2, 600, 224 },
                            Case { "HD", 3, 900, 336 }, Case { "HD", 4, 600, 224 } })
@@ -159,8 +161,7 @@ TEST (Mibbet3DSizes, RenderSizeFollowsHeadAndPixelScale)
 TEST (Mibbet3DRamps, StepFromTheDarkKeyToABrightenedLightKey)
 {
     const auto& r = gl::colourRamps();
-    const auto colour = [&] (int material, int step)
-    {
+    const auto colour = [&] (int material, int step) {
         const auto* c = r.data() + (8 * (material - 1) + step) * 3;
         return std::array<float, 3> { c[0], c[1], c[2] };
     };

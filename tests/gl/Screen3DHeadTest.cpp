@@ -107,7 +107,11 @@ TEST_F (Screen3DHead, Shows2DUntilTheFirstImageThenRendersOnlyOnChange)
 
 TEST_F (Screen3DHead, RenderSizeAndPlacementFollowHeadAndScale)
 {
-    struct Case { const char* head; int scale, w, h; };
+    struct Case
+    {
+        const char* head;
+        int scale, w, h;
+    };
     for (const auto& c : { Case { "PIXEL", 2, 150, 56 }, Case { "PIXEL", 4, 150, 56 }, Case { "HD", 2, 600, 224 } })
     {
         auto& s = shown (c.head, c.scale);
@@ -142,7 +146,12 @@ TEST_F (Screen3DHead, GhostInDoubleAndHaas)
 // the frame the screen shows the same pixels whichever way it is shifted.
 TEST_F (Screen3DHead, GhostStaysInsideTheSceneFrame)
 {
-    struct Shift { WideMode mode; HaasSide side; double clock; };
+    struct Shift
+    {
+        WideMode mode;
+        HaasSide side;
+        double clock;
+    };
     // DOUBLE: round (sin (1.3 t) * 7) is 7 at t = 1 and -7 at t = 3.6.
     const std::pair<Shift, Shift> rightAndLeft[] = { { { WideMode::haas, HaasSide::right, 0 }, { WideMode::haas, HaasSide::left, 0 } },
                                                      { { WideMode::doubler, HaasSide::right, 1.0 }, { WideMode::doubler, HaasSide::right, 3.6 } } };
@@ -180,7 +189,11 @@ TEST_F (Screen3DHead, GhostStaysInsideTheSceneFrame)
 
 TEST (Screen3DUniforms, OnlyChorusAndPhaserRunAShaderEffect)
 {
-    struct Case { WideMode mode; float fx; };
+    struct Case
+    {
+        WideMode mode;
+        float fx;
+    };
     for (const auto& c : { Case { WideMode::doubler, 0 }, Case { WideMode::chorus, 1 }, Case { WideMode::phaser, 2 },
                            Case { WideMode::spread, 0 }, Case { WideMode::haas, 0 } })
     {

@@ -181,7 +181,7 @@ TEST_F (CanvasSharedBlit, TransparentTilesAndInvalidCallsRecordNothing)
     canvas.blitShared (clear, 3, side, side, dst.getX(), dst.getY(), side, side, 255);
     canvas.blitShared (gradient(), 4, side, side + 1, dst.getX(), dst.getY(), side, side, 255); // buffer too small
     canvas.blitShared (nullptr, 5, side, side, dst.getX(), dst.getY(), side, side, 255);
-    canvas.blitShared (gradient(), 6, side, side, 700, 0, side, side, 255);                        // off the image
+    canvas.blitShared (gradient(), 6, side, side, 700, 0, side, side, 255); // off the image
     EXPECT_TRUE (canvas.cmds.empty());
 }
 

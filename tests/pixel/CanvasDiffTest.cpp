@@ -52,7 +52,7 @@ TEST (CanvasDiff, MovedPixelDirtiesOnlyTheTilesUnderItsOldAndNewPlace)
         { 2, 20, 21, 20, { { 2, 2 } } },           // stays inside one tile
         { 2, 23, 24, 20, { { 2, 2 }, { 3, 2 } } }, // crosses a tile edge
         { 1, 7, 8, 47, { { 0, 5 }, { 1, 5 } } },
-        { 4, 319, 318, 199, { { 39, 24 } } },      // last tile of the image
+        { 4, 319, 318, 199, { { 39, 24 } } }, // last tile of the image
     };
 
     for (const auto& k : cases)
@@ -125,11 +125,11 @@ TEST (CanvasDiff, RectRecordsClippedDeviceRectangles)
         { 2, 10, 20, 5, 3, 0xff000000, true, 20, 40, 30, 46 },
         { 2, 10.25f, 0, 0.5f, 1, 0xff000000, true, 21, 0, 22, 2 }, // rounds to the nearest device pixel
         { 3, 1, 1, 1.0f / 3, 1.0f / 3, 0xff000000, true, 3, 3, 4, 4 },
-        { 2, -5, -7, 10, 10, 0xff000000, true, 0, 0, 10, 6 },      // clipped at the top left
+        { 2, -5, -7, 10, 10, 0xff000000, true, 0, 0, 10, 6 }, // clipped at the top left
         { 1, 310, 195, 20, 20, 0xff000000, true, 310, 195, 320, 200 },
-        { 2, 10, 10, 5, 5, 0x00ffffff, false },                    // alpha 0
-        { 2, -20, 10, 10, 5, 0xff000000, false },                  // wholly outside
-        { 2, 10, 10, 0.2f, 5, 0xff000000, false },                 // narrower than half a device pixel
+        { 2, 10, 10, 5, 5, 0x00ffffff, false },    // alpha 0
+        { 2, -20, 10, 10, 5, 0xff000000, false },  // wholly outside
+        { 2, 10, 10, 0.2f, 5, 0xff000000, false }, // narrower than half a device pixel
     };
 
     for (const auto& k : cases)

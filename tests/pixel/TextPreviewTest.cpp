@@ -19,7 +19,9 @@ void sampleScreen (pixel::Canvas& c)
     c.text ("QUILLOW 1.0.0", 8, 10, 0xffe0e0e0);
     c.text ("WIDTH 100%   CORR +0.82", 8, 20, 0xff40c0a0);
     c.text (utf8 ("\xe2\x97\x80 BACK   PRESET: WIDE VOCALS \xe2\x96\xb6"), 8, 30, 0xffffc040);
-    c.text (utf8 ("stra\xc3\x9f" "e \xc5\x92uvre \xc3\xa9t\xc3\xa9 na\xc3\xafve"), 8, 40, 0xffe0e0e0);
+    c.text (utf8 ("stra\xc3\x9f"
+                  "e \xc5\x92uvre \xc3\xa9t\xc3\xa9 na\xc3\xafve"),
+            8, 40, 0xffe0e0e0);
     c.text (utf8 ("MODE ~ SPREAD \xc2\xb7 MONO \xc3\x97 \xe2\x96\xb2\xe2\x96\xbc \xe2\x99\xaa"), 8, 50, 0xffe0e0e0);
     const juce::String words ("SAVE A/B HELP (1) 'X' = #3 ?!");
     c.text (words, 8, 60, 0xffe0e0e0);

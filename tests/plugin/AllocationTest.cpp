@@ -33,8 +33,7 @@ TEST_P (AudioThread, AllocatesAndLocksNothingAcrossParameterModeAndBypassChanges
     int position = 0;
     long allocations = 0, locks = 0;
 
-    auto processOneBlock = [&] (bool hostBypass)
-    {
+    auto processOneBlock = [&] (bool hostBypass) {
         for (int i = 0; i < blockSize; ++i)
         {
             const auto [l, r] = signal (position++);
@@ -59,12 +58,24 @@ TEST_P (AudioThread, AllocatesAndLocksNothingAcrossParameterModeAndBypassChanges
         float value;
         bool hostBypass;
     } steps[] = {
-        { paramId::wide, 1.0f, false },     { paramId::wideMode, 0.0f, false }, { paramId::monoSafe, 0.0f, false },
-        { paramId::wideMode, 1.0f, false }, { paramId::chorusType, 2.0f, false }, { paramId::wideMode, 2.0f, false },
-        { paramId::tilt, -0.6f, false },    { paramId::monoBass, 0.0f, false }, { paramId::monoBass, 1800.0f, false },
-        { paramId::monoBass, 19800.0f, false }, { paramId::wideMode, 4.0f, false }, { paramId::haasSide, 1.0f, false },
-        { paramId::wideSafe, 0.0f, false }, { paramId::mix, 0.4f, true },     { paramId::out, -8.0f, true },
-        { paramId::wide, 0.0f, false },     { paramId::wideMode, 3.0f, false }, { paramId::wide, 0.7f, false },
+        { paramId::wide, 1.0f, false },
+        { paramId::wideMode, 0.0f, false },
+        { paramId::monoSafe, 0.0f, false },
+        { paramId::wideMode, 1.0f, false },
+        { paramId::chorusType, 2.0f, false },
+        { paramId::wideMode, 2.0f, false },
+        { paramId::tilt, -0.6f, false },
+        { paramId::monoBass, 0.0f, false },
+        { paramId::monoBass, 1800.0f, false },
+        { paramId::monoBass, 19800.0f, false },
+        { paramId::wideMode, 4.0f, false },
+        { paramId::haasSide, 1.0f, false },
+        { paramId::wideSafe, 0.0f, false },
+        { paramId::mix, 0.4f, true },
+        { paramId::out, -8.0f, true },
+        { paramId::wide, 0.0f, false },
+        { paramId::wideMode, 3.0f, false },
+        { paramId::wide, 0.7f, false },
     };
 
     for (const auto& step : steps)
@@ -97,7 +108,10 @@ TEST (AudioThreadCounters, SeeAllocations)
         counted[0] = counter.count();
         std::vector<float> samples (100); // operator new
         counted[1] = counter.count();
-        struct alignas (64) Line { float samples[16]; };
+        struct alignas (64) Line
+        {
+            float samples[16];
+        };
         const auto line = std::make_unique<Line>(); // aligned operator new
         counted[2] = counter.count();
     }
@@ -111,7 +125,11 @@ TEST (AudioThreadCounters, SeeLocks)
     juce::CriticalSection section;
     std::mutex mutex;
     const testsupport::LockCounter locks;
-    { const juce::ScopedLock hold (section); }
-    { const std::scoped_lock hold (mutex); }
+    {
+        const juce::ScopedLock hold (section);
+    }
+    {
+        const std::scoped_lock hold (mutex);
+    }
     EXPECT_EQ (locks.count(), 2);
 }

@@ -41,8 +41,7 @@ inline void useMonoInput (QuillowProcessor& processor)
 
 inline Signal sine (float hz, float amplitude, float rightPhase = 0.0f)
 {
-    return [=] (int n)
-    {
+    return [=] (int n) {
         const double phase = juce::MathConstants<double>::twoPi * hz * n / sampleRate;
         return std::pair { amplitude * (float) std::sin (phase), amplitude * (float) std::sin (phase + rightPhase) };
     };
@@ -52,8 +51,7 @@ inline Signal sine (float hz, float amplitude, float rightPhase = 0.0f)
 inline Signal noise (unsigned seed = 1)
 {
     auto white = std::make_shared<testsupport::WhiteNoise> (seed);
-    return [white] (int)
-    {
+    return [white] (int) {
         const float common = 0.5f * white->next();
         return std::pair { common + 0.15f * white->next(), 0.7f * common + 0.2f * white->next() };
     };
@@ -69,7 +67,8 @@ struct Stereo
 class Player
 {
 public:
-    explicit Player (QuillowProcessor& p, Signal s) : processor (p), signal (std::move (s)) {}
+    explicit Player (QuillowProcessor& p, Signal s) : processor (p),
+                                                      signal (std::move (s)) {}
 
     // Feeds the next numSamples of the signal in host-sized blocks; returns
     // what went in and what came out.

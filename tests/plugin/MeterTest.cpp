@@ -21,8 +21,7 @@ void passThroughSettings (QuillowProcessor& processor)
 
 Signal stereoOf (float leftGain, float rightGain)
 {
-    return [source = sine (220.0f, 0.5f), leftGain, rightGain] (int n)
-    {
+    return [source = sine (220.0f, 0.5f), leftGain, rightGain] (int n) {
         const float x = source (n).first;
         return std::pair { leftGain * x, rightGain * x };
     };
@@ -66,30 +65,30 @@ TEST (Meters, CorrelationFollowsTheOutput)
 TEST (Meters, CorrelationIsTheRunningAverageOfEveryOutputSample)
 {
     for (const bool gliding : { false, true })
-    for (const int hostBlock : { 1, 37, 512 })
-    {
-        QuillowProcessor processor;
-        passThroughSettings (processor);
-        Player player (processor, noise (3));
-
-        const double c = (float) std::exp (-1.0 / (300.0 * sampleRate * 0.001));
-        double lr = 0.0, ll = 0.0, rr = 0.0;
-        for (int done = 0; done < (int) (0.5 * sampleRate); done += hostBlock)
+        for (const int hostBlock : { 1, 37, 512 })
         {
-            if (gliding)
-                glideOutput (processor, done);
-            const auto out = player.play (hostBlock).second;
-            for (int i = 0; i < out.size(); ++i)
-            {
-                const double l = out.left[(size_t) i], r = out.right[(size_t) i];
-                lr = l * r + (lr - l * r) * c;
-                ll = l * l + (ll - l * l) * c;
-                rr = r * r + (rr - r * r) * c;
-            }
-        }
+            QuillowProcessor processor;
+            passThroughSettings (processor);
+            Player player (processor, noise (3));
 
-        EXPECT_NEAR (processor.outputCorrelation.load(), lr / std::sqrt (ll * rr), 1.0e-5) << hostBlock << (gliding ? " gliding" : "");
-    }
+            const double c = (float) std::exp (-1.0 / (300.0 * sampleRate * 0.001));
+            double lr = 0.0, ll = 0.0, rr = 0.0;
+            for (int done = 0; done < (int) (0.5 * sampleRate); done += hostBlock)
+            {
+                if (gliding)
+                    glideOutput (processor, done);
+                const auto out = player.play (hostBlock).second;
+                for (int i = 0; i < out.size(); ++i)
+                {
+                    const double l = out.left[(size_t) i], r = out.right[(size_t) i];
+                    lr = l * r + (lr - l * r) * c;
+                    ll = l * l + (ll - l * l) * c;
+                    rr = r * r + (rr - r * r) * c;
+                }
+            }
+
+            EXPECT_NEAR (processor.outputCorrelation.load(), lr / std::sqrt (ll * rr), 1.0e-5) << hostBlock << (gliding ? " gliding" : "");
+        }
 }
 
 TEST (Meters, CorrelationHoldsThroughSilenceUntilTooLittleIsLeft)

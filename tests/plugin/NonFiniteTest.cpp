@@ -14,8 +14,7 @@ constexpr int poisonedAt = 4 * blockSize + 100;
 
 Signal poisoned (float poison)
 {
-    return [source = noise (6), poison] (int n)
-    {
+    return [source = noise (6), poison] (int n) {
         auto pair = source (n);
         if (n == poisonedAt)
             pair.first = poison;

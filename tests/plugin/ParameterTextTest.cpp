@@ -14,10 +14,22 @@ TEST (FirstNumber, ReadsTheFirstNumberOfForgivingText)
         const char* text;
         double expected;
     } cases[] = {
-        { "", 0.0 },          { "no digits", 0.0 }, { "1,5", 1.5 },      { ".5", 0.5 },
-        { "1.2.3", 1.2 },     { "- 5", 5.0 },       { "-15", -15.0 },    { "+.25", 0.25 },
-        { "-,5 dB", -0.5 },   { "lows 30", 30.0 },  { "x-3y", -3.0 },    { "12 kHz", 12.0 },
-        { "-", 0.0 },         { ".", 0.0 },         { "2k", 2.0 },       { "0.000000000000000000001", 1e-21 },
+        { "", 0.0 },
+        { "no digits", 0.0 },
+        { "1,5", 1.5 },
+        { ".5", 0.5 },
+        { "1.2.3", 1.2 },
+        { "- 5", 5.0 },
+        { "-15", -15.0 },
+        { "+.25", 0.25 },
+        { "-,5 dB", -0.5 },
+        { "lows 30", 30.0 },
+        { "x-3y", -3.0 },
+        { "12 kHz", 12.0 },
+        { "-", 0.0 },
+        { ".", 0.0 },
+        { "2k", 2.0 },
+        { "0.000000000000000000001", 1e-21 },
     };
 
     for (const auto& c : cases)
@@ -33,19 +45,30 @@ TEST (ParameterText, ValuesShowAsText)
         float value;
         const char* text;
     } cases[] = {
-        { paramId::wide, 0.5f, "50 %" },          { paramId::mix, 1.0f, "100 %" },
-        { paramId::wide, 0.125f, "12 %" },        // halves go to the even neighbour
-        { paramId::monoBass, 0.0f, "OFF" },       { paramId::monoBass, 19.0f, "OFF" },
-        { paramId::monoBass, 20.0f, "20 Hz" },    { paramId::monoBass, 250.0f, "250 Hz" },
-        { paramId::monoBass, 999.0f, "999 Hz" },  { paramId::monoBass, 1000.0f, "1.0 kHz" },
-        { paramId::monoBass, 1500.0f, "1.5 kHz" }, { paramId::monoBass, 9950.0f, "10 kHz" },
-        { paramId::monoBass, 12000.0f, "12 kHz" }, { paramId::monoBass, 15600.0f, "16 kHz" },
+        { paramId::wide, 0.5f, "50 %" },
+        { paramId::mix, 1.0f, "100 %" },
+        { paramId::wide, 0.125f, "12 %" }, // halves go to the even neighbour
+        { paramId::monoBass, 0.0f, "OFF" },
+        { paramId::monoBass, 19.0f, "OFF" },
+        { paramId::monoBass, 20.0f, "20 Hz" },
+        { paramId::monoBass, 250.0f, "250 Hz" },
+        { paramId::monoBass, 999.0f, "999 Hz" },
+        { paramId::monoBass, 1000.0f, "1.0 kHz" },
+        { paramId::monoBass, 1500.0f, "1.5 kHz" },
+        { paramId::monoBass, 9950.0f, "10 kHz" },
+        { paramId::monoBass, 12000.0f, "12 kHz" },
+        { paramId::monoBass, 15600.0f, "16 kHz" },
         { paramId::monoBass, 20000.0f, "20 kHz" },
-        { paramId::tilt, 0.0f, "FLAT" },          { paramId::tilt, 0.004f, "FLAT" },
-        { paramId::tilt, 0.3f, "HIGHS 30 %" },    { paramId::tilt, -0.4f, "LOWS 40 %" },
-        { paramId::out, 0.0f, "0.0 dB" },         { paramId::out, -24.0f, "-24.0 dB" },
-        { paramId::out, 12.0f, "12.0 dB" },       { paramId::wideMode, 3.0f, "Spread" },
-        { paramId::chorusType, 2.0f, "I+II" },    { paramId::haasSide, 1.0f, "Left" },
+        { paramId::tilt, 0.0f, "FLAT" },
+        { paramId::tilt, 0.004f, "FLAT" },
+        { paramId::tilt, 0.3f, "HIGHS 30 %" },
+        { paramId::tilt, -0.4f, "LOWS 40 %" },
+        { paramId::out, 0.0f, "0.0 dB" },
+        { paramId::out, -24.0f, "-24.0 dB" },
+        { paramId::out, 12.0f, "12.0 dB" },
+        { paramId::wideMode, 3.0f, "Spread" },
+        { paramId::chorusType, 2.0f, "I+II" },
+        { paramId::haasSide, 1.0f, "Left" },
         { paramId::monoSafe, 1.0f, "On" },
     };
 
@@ -65,15 +88,21 @@ TEST (ParameterText, TypedTextBecomesValues)
         const char* text;
         float value;
     } cases[] = {
-        { paramId::wide, "50 %", 0.5f },        { paramId::mix, "75", 0.75f },
-        { paramId::wide, "250", 1.0f },         // the range still limits it
-        { paramId::monoBass, "2k", 2000.0f },   { paramId::monoBass, "1,5 kHz", 1500.0f },
-        { paramId::monoBass, "off", 0.0f },     { paramId::monoBass, "OFF", 0.0f },
-        { paramId::monoBass, "Off", 0.0f },     { paramId::monoBass, "440 Hz", 440.0f },
-        { paramId::tilt, "lows 40", -0.4f },    { paramId::tilt, "LOWS 30 %", -0.3f },
-        { paramId::tilt, "high -20", 0.2f },    { paramId::tilt, "-15", -0.15f },
-        { paramId::tilt, "flat", 0.0f },        { paramId::tilt, "HIGHS 30 %", 0.3f },
-        { paramId::out, "-6.5 dB", -6.5f },     { paramId::wideMode, "Haas", 4.0f },
+        { paramId::wide, "50 %", 0.5f }, { paramId::mix, "75", 0.75f }, { paramId::wide, "250", 1.0f }, // the range still limits it
+        { paramId::monoBass, "2k", 2000.0f },
+        { paramId::monoBass, "1,5 kHz", 1500.0f },
+        { paramId::monoBass, "off", 0.0f },
+        { paramId::monoBass, "OFF", 0.0f },
+        { paramId::monoBass, "Off", 0.0f },
+        { paramId::monoBass, "440 Hz", 440.0f },
+        { paramId::tilt, "lows 40", -0.4f },
+        { paramId::tilt, "LOWS 30 %", -0.3f },
+        { paramId::tilt, "high -20", 0.2f },
+        { paramId::tilt, "-15", -0.15f },
+        { paramId::tilt, "flat", 0.0f },
+        { paramId::tilt, "HIGHS 30 %", 0.3f },
+        { paramId::out, "-6.5 dB", -6.5f },
+        { paramId::wideMode, "Haas", 4.0f },
         { paramId::out, "0e919900000000", 0.0f }, // a long exponent read without overflow
     };
 

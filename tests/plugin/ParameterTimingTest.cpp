@@ -27,7 +27,9 @@ struct Trap
     char* page = nullptr;
     std::size_t pageSize = 0;
     bool sprung = false;
-    struct sigaction previous {};
+    struct sigaction previous
+    {
+    };
 };
 
 Trap trap;
@@ -68,7 +70,9 @@ struct TrappedBlock
         trap.value = value;
         trap.sprung = false;
         trap.page = reinterpret_cast<char*> (data + trapAt);
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_sigaction = onFault;
         action.sa_flags = SA_SIGINFO;
         sigemptyset (&action.sa_mask);
@@ -86,12 +90,12 @@ TEST (ParameterTiming, MixAndOutputFollowAChangeWithinTheRunningHostBlock)
     struct Case
     {
         const char* id;
-        float mix, out;   // before the change
+        float mix, out; // before the change
         float changedTo;
         float expectedGain; // output / input once the 20 ms ramp has run
     };
     const Case cases[] = {
-        { paramId::mix, 1.0f, 0.0f, 0.0f, 1.0f },     // wet to dry
+        { paramId::mix, 1.0f, 0.0f, 0.0f, 1.0f },      // wet to dry
         { paramId::out, 0.0f, 0.0f, -24.0f, quieter }, // dry at 0 dB to -24 dB
     };
 

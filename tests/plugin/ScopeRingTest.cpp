@@ -84,8 +84,7 @@ TEST (ScopeRing, NeverTearsUnderAConcurrentWriter)
 
     constexpr int wrap = 1 << 24; // floats count exactly up to here
     std::atomic<bool> stop { false };
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         std::vector<float> left (700), right (700);
         int counter = 0;
         for (int block = 1; ! stop.load (std::memory_order_relaxed); ++block)

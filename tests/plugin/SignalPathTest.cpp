@@ -14,8 +14,7 @@ struct ModeVariant
 };
 
 // Every mode with each of its variants.
-constexpr ModeVariant kModeVariants[] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 1, 2, 0 },
-                                          { 2, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 }, { 4, 0, 1 } };
+constexpr ModeVariant kModeVariants[] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 1, 2, 0 }, { 2, 0, 0 }, { 3, 0, 0 }, { 4, 0, 0 }, { 4, 0, 1 } };
 
 void selectMode (QuillowProcessor& processor, ModeVariant v)
 {
@@ -27,7 +26,7 @@ void selectMode (QuillowProcessor& processor, ModeVariant v)
 std::string describe (ModeVariant v, float width, float tilt)
 {
     return "mode " + std::to_string (v.mode) + " chorus " + std::to_string (v.chorusType) + " haas "
-         + std::to_string (v.haasSide) + " width " + std::to_string (width) + " tilt " + std::to_string (tilt);
+           + std::to_string (v.haasSide) + " width " + std::to_string (width) + " tilt " + std::to_string (tilt);
 }
 
 void expectSameSum (const Stereo& in, const Stereo& out, const std::string& what)
@@ -123,8 +122,7 @@ TEST (SignalPath, HaasDelaysTheChosenChannelByThirtyMilliseconds)
 
 TEST (SignalPath, LowPassBelowTwentyHertzIsOff)
 {
-    auto render = [] (float monoBass)
-    {
+    auto render = [] (float monoBass) {
         QuillowProcessor processor;
         setParam (processor, paramId::monoBass, monoBass);
         processor.prepareToPlay (sampleRate, blockSize);

@@ -139,12 +139,12 @@ TEST (CrtOverlay, StripeScanlineVignetteAndGlareValues)
 
     // Premultiplied values worked out separately, in double precision, for a 300 x 600 LIGHT overlay.
     const Case cases[] = {
-        { 225, 0, { 5, 0, 0, 5 } },      // red stripe between scanlines
-        { 225, 1, { 5, 0, 0, 32 } },     // scanline edge, half covered
-        { 225, 2, { 5, 0, 0, 60 } },     // scanline core
-        { 0, 0, { 14, 10, 10, 43 } },    // vignette and glare
-        { 72, 60, { 27, 23, 23, 27 } },  // centre of the glare
-        { 299, 599, { 0, 0, 4, 83 } },   // vignette on a scanline, blue stripe
+        { 225, 0, { 5, 0, 0, 5 } },     // red stripe between scanlines
+        { 225, 1, { 5, 0, 0, 32 } },    // scanline edge, half covered
+        { 225, 2, { 5, 0, 0, 60 } },    // scanline core
+        { 0, 0, { 14, 10, 10, 43 } },   // vignette and glare
+        { 72, 60, { 27, 23, 23, 27 } }, // centre of the glare
+        { 299, 599, { 0, 0, 4, 83 } },  // vignette on a scanline, blue stripe
     };
 
     for (const auto& c : cases)
@@ -212,8 +212,7 @@ TEST (CrtPaint, StrongRollBarCrossesDownwardsAtItsSpeed)
     }
 
     // The band's centre sits at (0.08 t mod 1.3) * 1.2 h - 0.2 h + 0.06 h: rows 170 and 410.
-    const auto centre = [&difference] (int sign)
-    {
+    const auto centre = [&difference] (int sign) {
         double weighted = 0.0, total = 0.0;
         for (size_t y = 0; y < difference.size(); ++y)
         {

@@ -49,7 +49,11 @@ using EditorSizing = ScreenFixture;
 
 TEST_F (EditorSizing, OpensAtTheStoredWidthWithinLimitsWithoutWritingIt)
 {
-    struct Case { juce::var stored; int w, h; };
+    struct Case
+    {
+        juce::var stored;
+        int w, h;
+    };
     for (const auto& c : { Case { {}, 960, 600 }, Case { 5000, 1680, 1050 }, Case { 100, 576, 360 } })
     {
         if (c.stored.isVoid())

@@ -47,8 +47,7 @@ Frames processorOutput (float wide)
 
     // Nearly mono noise: a narrow upright ellipse before widening.
     auto random = std::make_shared<juce::Random> (5);
-    Player player (processor, [random] (int)
-    {
+    Player player (processor, [random] (int) {
         const float common = random->nextFloat() - 0.5f;
         return std::pair { common + 0.05f * (random->nextFloat() - 0.5f), common + 0.05f * (random->nextFloat() - 0.5f) };
     });
@@ -130,8 +129,7 @@ TEST (ScopePlot, FadesInStepsToAnEmptyPictureThatCostsNothing)
     const Frames silence (1600);
     plot.update (burst.data(), (int) burst.size(), 0.0);
     const auto lit = plot.litPixels();
-    const auto brightest = [&]
-    {
+    const auto brightest = [&] {
         int most = 0;
         for (const auto p : litPoints (plot))
             most = std::max (most, plot.level (p.x + r, r - p.y));
@@ -206,8 +204,7 @@ TEST (ScopePlot, PictureShowsGuidesAndFreshPointsInTheirColours)
     plot.update (frames.data(), (int) frames.size(), 0.0);
     const auto& pixels = *plot.picture (colours);
 
-    const auto at = [&] (int column, int row)
-    {
+    const auto at = [&] (int column, int row) {
         const auto* p = pixels.data() + ((ScopePlot::size - 1 - row) * ScopePlot::size + column) * 4;
         return p[3] == 0 ? 0u : 0xFF000000u | (uint32_t) p[0] << 16 | (uint32_t) p[1] << 8 | p[2];
     };

@@ -12,7 +12,8 @@ struct FakeHost : juce::AudioProcessorEditorHostContext
 {
     struct Menu : juce::HostProvidedContextMenu
     {
-        Menu (FakeHost& h, juce::String id) : host (h), paramId (std::move (id)) {}
+        Menu (FakeHost& h, juce::String id) : host (h),
+                                              paramId (std::move (id)) {}
         juce::PopupMenu getEquivalentPopupMenu() const override { return {}; }
         void showNativeMenu (juce::Point<int> pos) const override { host.shown.push_back ({ paramId, pos }); }
 
@@ -65,7 +66,12 @@ TEST_F (ScreenHostMenu, ShowsTheHostsMenuForTheControlsParameterAtThePointer)
     s.renderNow();
     host.clear();
 
-    struct Case { juce::Point<float> at; const char* param; juce::ModifierKeys mods; };
+    struct Case
+    {
+        juce::Point<float> at;
+        const char* param;
+        juce::ModifierKeys mods;
+    };
     for (const auto& c : { Case { { 140, 150 }, paramId::wide, kRightButton }, Case { { 140, 185 }, paramId::tilt, kControlClick },
                            Case { { 250, 150 }, paramId::monoBass, kRightButton }, Case { { 250, 168 }, paramId::mix, kRightButton },
                            Case { { 250, 186 }, paramId::out, kControlClick }, Case { { 160, 80 }, paramId::wide, kRightButton } })
@@ -75,7 +81,8 @@ TEST_F (ScreenHostMenu, ShowsTheHostsMenuForTheControlsParameterAtThePointer)
         ASSERT_EQ (fakeHost.shown.size(), 1u) << c.param;
         EXPECT_EQ (fakeHost.shown[0].first, c.param);
         const auto expected = editor.getLocalPoint (&s, juce::Point<float> (c.at.x * (float) s.getWidth() / 320,
-                                                                             c.at.y * (float) s.getHeight() / 200)).roundToInt();
+                                                                            c.at.y * (float) s.getHeight() / 200))
+                                  .roundToInt();
         EXPECT_EQ (fakeHost.shown[0].second, expected) << c.param;
     }
 

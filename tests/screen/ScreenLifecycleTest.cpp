@@ -26,7 +26,12 @@ TEST_F (ScreenLifecycle, StartsShowingTheCurrentWidthWithAPicture)
 
 TEST_F (ScreenLifecycle, ClosingDuringADragEndsItsGesture)
 {
-    struct Case { int dragId; const char* param; int ended; };
+    struct Case
+    {
+        int dragId;
+        const char* param;
+        int ended;
+    };
     for (const auto& c : { Case { 12, "tilt", 1 }, Case { 9, "wide", 1 }, Case { 40, "wide", 0 } })
     {
         GestureLog log;

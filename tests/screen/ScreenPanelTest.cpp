@@ -31,12 +31,26 @@ TEST_F (ScreenPanel, AddsTheControlRegionsInDrawingOrder)
 {
     screen().renderNow();
     const std::vector<Hit> expected {
-        { 1, 280, 6, 34, 12 },    { 2, 265, 6, 12, 12 },     { 3, 235, 6, 12, 12 },     { 4, 249, 6, 12, 12 },
-        { 5, 219, 6, 13, 12 },    { 8, 141, 6, 75, 12 },     { 6, 141, 6, 10, 12 },     { 7, 206, 6, 10, 12 },
+        { 1, 280, 6, 34, 12 },
+        { 2, 265, 6, 12, 12 },
+        { 3, 235, 6, 12, 12 },
+        { 4, 249, 6, 12, 12 },
+        { 5, 219, 6, 13, 12 },
+        { 8, 141, 6, 75, 12 },
+        { 6, 141, 6, 10, 12 },
+        { 7, 206, 6, 10, 12 },
         { 9, 6, 21, 308, 118 },
-        { 40, 9, 144.5f, 33, 10 }, { 41, 44, 144.5f, 33, 10 }, { 42, 9, 155.5f, 33, 10 }, { 43, 44, 155.5f, 33, 10 },
-        { 44, 9, 166.5f, 68, 10 }, { 10, 6, 181, 74, 13 },   { 11, 83, 142, 114, 29 },  { 12, 83, 174, 114, 20 },
-        { 13, 200, 142, 114, 16 }, { 14, 200, 160, 114, 16 }, { 15, 200, 178, 114, 16 },
+        { 40, 9, 144.5f, 33, 10 },
+        { 41, 44, 144.5f, 33, 10 },
+        { 42, 9, 155.5f, 33, 10 },
+        { 43, 44, 155.5f, 33, 10 },
+        { 44, 9, 166.5f, 68, 10 },
+        { 10, 6, 181, 74, 13 },
+        { 11, 83, 142, 114, 29 },
+        { 12, 83, 174, 114, 20 },
+        { 13, 200, 142, 114, 16 },
+        { 14, 200, 160, 114, 16 },
+        { 15, 200, 178, 114, 16 },
     };
     EXPECT_EQ (screen().hits, expected);
 }
@@ -68,7 +82,11 @@ TEST_F (ScreenPanel, FitsThePresetNameIntoItsField)
 {
     // At pixel scale 1 a text of n characters is 4n - 1 pixels wide.
     renderAtScale (1);
-    struct Case { const char* name; const char* shown; };
+    struct Case
+    {
+        const char* name;
+        const char* shown;
+    };
     for (const auto& c : { Case { "FOURTEEN CHARS", "FOURTEEN CHARS" },
                            Case { "FIFTEEN LETTERS", "FIFTEEN LETT.." },
                            Case { "ABCDEFGHIJK MNOP", "ABCDEFGHIJK.." },
@@ -95,7 +113,13 @@ TEST_F (ScreenPanel, HoveredAndDraggedFramesTurnWhite)
 TEST_F (ScreenPanel, BarsFillFromZeroOrFromTheLeft)
 {
     // Track rows at scale 1: TILT y 188 to 190 from x 87 (zero at 140), MIX y 170 to 172 from x 204.
-    struct Case { const char* param; float value; int x, y; juce::uint32 expected; };
+    struct Case
+    {
+        const char* param;
+        float value;
+        int x, y;
+        juce::uint32 expected;
+    };
     for (const auto& c : { Case { "tilt", 0.0f, 120, 189, kBlack }, Case { "tilt", 0.0f, 160, 189, kBlack },
                            Case { "tilt", 0.0f, 140, 189, kWhite },
                            Case { "tilt", 1.0f, 120, 189, kBlack }, Case { "tilt", 1.0f, 160, 189, 0xFFFFE000 },

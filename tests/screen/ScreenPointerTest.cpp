@@ -47,8 +47,10 @@ struct BarCase
 };
 
 const BarCase kBars[] = {
-    { controlId::wideBar, paramId::wide, 83, 150 },      { controlId::tiltBar, paramId::tilt, 83, 185 },
-    { controlId::lowPassBar, paramId::monoBass, 200, 150 }, { controlId::mixBar, paramId::mix, 200, 168 },
+    { controlId::wideBar, paramId::wide, 83, 150 },
+    { controlId::tiltBar, paramId::tilt, 83, 185 },
+    { controlId::lowPassBar, paramId::monoBass, 200, 150 },
+    { controlId::mixBar, paramId::mix, 200, 168 },
     { controlId::outputBar, paramId::out, 200, 186 },
 };
 } // namespace
@@ -81,7 +83,11 @@ TEST_F (ScreenPointer, DraggingABarFollowsThePointerAndClampsAsOneGesture)
 
 TEST_F (ScreenPointer, TiltAndOutputSnapToTheirCentre)
 {
-    struct Case { const char* param; float barX, y, v, expected; };
+    struct Case
+    {
+        const char* param;
+        float barX, y, v, expected;
+    };
     const auto zeroDb = 24.0f / 36.0f;
     for (const auto& c : { Case { paramId::tilt, 83, 185, 0.515f, 0.5f },
                            Case { paramId::tilt, 83, 185, 0.485f, 0.5f },
@@ -118,7 +124,10 @@ TEST_F (ScreenPointer, DoubleClickOnABarResetsItAndIgnoresTheFollowingMove)
 
 TEST_F (ScreenPointer, MascotDragWidensAwayFromTheCentre)
 {
-    struct Case { float pressX, moveBy, expected; };
+    struct Case
+    {
+        float pressX, moveBy, expected;
+    };
     for (const auto& c : { Case { 200, 30, 0.75f }, Case { 200, -30, 0.25f }, Case { 160, 60, 1.0f },
                            Case { 159, -30, 0.75f }, Case { 100, 30, 0.25f }, Case { 100, -300, 1.0f } })
     {
@@ -153,8 +162,7 @@ TEST_F (ScreenPointer, MascotClickReactsUnlessThePressMovedMoreThanTwoPixels)
 
 TEST_F (ScreenPointer, ReactionsComeFromTheTableAndNeverRepeat)
 {
-    const std::map<juce::String, bool> table { { "WIDE!", true }, { "HOP!", true }, { "!?", false },
-                                               { "BOING", true }, { "L <-> R", true } };
+    const std::map<juce::String, bool> table { { "WIDE!", true }, { "HOP!", true }, { "!?", false }, { "BOING", true }, { "L <-> R", true } };
     juce::String previous;
     std::set<juce::String> seen;
     for (int i = 0; i < 60; ++i)
@@ -288,7 +296,12 @@ TEST_F (ScreenPointer, ChorusAndHaasCycleWhenClickedAgain)
 TEST_F (ScreenPointer, HoverTracksTheControlAndSetsItsCursor)
 {
     using juce::MouseCursor;
-    struct Case { float x, y; int id; MouseCursor::StandardCursorType cursor; };
+    struct Case
+    {
+        float x, y;
+        int id;
+        MouseCursor::StandardCursorType cursor;
+    };
     for (const auto& c : { Case { 200, 80, controlId::scene, MouseCursor::LeftRightResizeCursor },
                            Case { 120, 150, controlId::wideBar, MouseCursor::PointingHandCursor },
                            Case { 145, 12, controlId::previousPreset, MouseCursor::PointingHandCursor },

@@ -18,20 +18,28 @@ struct FactoryRow
 
 // The factory presets as the product documents them, in list order.
 const FactoryRow kFactoryRows[] = {
-    { "DEFAULT", 0.5f, 0, 3, 1, 250, 0, 1, 0 },           { "JUST A BIT", 0.25f, 0, 3, 1, 250, 0, 1, 0 },
-    { "HUGE SPREAD", 1, 0, 3, 1, 150, 0, 1, 0 },          { "HIGHS ONLY", 0.8f, 1, 3, 1, 300, 0, 1, 0 },
-    { "OG SPREAD", 1, 0, 3, 0, 0, 0, 1, -2 },             { "MIX BUS", 0.3f, 0.5f, 3, 1, 200, 0, 0.6f, 0 },
-    { "VOCAL DOUBLE", 0.6f, 0, 0, 1, 200, 0, 1, 0 },      { "GUITAR WALL", 1, 0.3f, 0, 1, 150, 0, 1, 0 },
-    { "CHORUS PAD", 0.7f, 0, 1, 1, 200, 0, 1, -0.5f },    { "SUBTLE KEYS", 0.4f, 0, 1, 1, 250, 0, 0.7f, 0 },
-    { "VINTAGE II", 0.8f, 0, 1, 0, 120, 1, 1, -2 },       { "DEEP I+II", 1, 0, 1, 0, 100, 2, 1, -2.5f },
-    { "SLOW SWIRL", 0.7f, 0, 2, 0, 150, 0, 1, 1 },        { "WIDE PHASE", 1, 0, 2, 1, 200, 0, 1, 0 },
-    { "AIRY TOP", 0.6f, 1, 2, 1, 400, 0, 1, 0 },          { "CLASSIC HAAS", 0.5f, 0, 4, 0, 150, 0, 1, 0 },
-    { "SAFE HAAS", 0.6f, 0, 4, 1, 200, 0, 1, 0 },         { "SHORT HAAS", 0.25f, 0, 4, 0, 200, 0, 1, 0 },
+    { "DEFAULT", 0.5f, 0, 3, 1, 250, 0, 1, 0 },
+    { "JUST A BIT", 0.25f, 0, 3, 1, 250, 0, 1, 0 },
+    { "HUGE SPREAD", 1, 0, 3, 1, 150, 0, 1, 0 },
+    { "HIGHS ONLY", 0.8f, 1, 3, 1, 300, 0, 1, 0 },
+    { "OG SPREAD", 1, 0, 3, 0, 0, 0, 1, -2 },
+    { "MIX BUS", 0.3f, 0.5f, 3, 1, 200, 0, 0.6f, 0 },
+    { "VOCAL DOUBLE", 0.6f, 0, 0, 1, 200, 0, 1, 0 },
+    { "GUITAR WALL", 1, 0.3f, 0, 1, 150, 0, 1, 0 },
+    { "CHORUS PAD", 0.7f, 0, 1, 1, 200, 0, 1, -0.5f },
+    { "SUBTLE KEYS", 0.4f, 0, 1, 1, 250, 0, 0.7f, 0 },
+    { "VINTAGE II", 0.8f, 0, 1, 0, 120, 1, 1, -2 },
+    { "DEEP I+II", 1, 0, 1, 0, 100, 2, 1, -2.5f },
+    { "SLOW SWIRL", 0.7f, 0, 2, 0, 150, 0, 1, 1 },
+    { "WIDE PHASE", 1, 0, 2, 1, 200, 0, 1, 0 },
+    { "AIRY TOP", 0.6f, 1, 2, 1, 400, 0, 1, 0 },
+    { "CLASSIC HAAS", 0.5f, 0, 4, 0, 150, 0, 1, 0 },
+    { "SAFE HAAS", 0.6f, 0, 4, 1, 200, 0, 1, 0 },
+    { "SHORT HAAS", 0.25f, 0, 4, 0, 200, 0, 1, 0 },
     { "ALL MONO", 0, 0, 3, 1, 20000, 0, 1, 0 },
 };
 
-const juce::StringArray kFactoryNames = []
-{
+const juce::StringArray kFactoryNames = [] {
     juce::StringArray names;
     for (const auto& row : kFactoryRows)
         names.add (row.name);
@@ -119,7 +127,12 @@ TEST_F (ScreenPresets, ArrowsBrowseAndWrapAtBothEnds)
     writePreset ("USER 1.xml", { { paramId::wide, 0.9f } });
     writePreset ("USER 2.xml", { { paramId::wide, 0.1f } });
 
-    struct Case { const char* from; bool forward; const char* to; };
+    struct Case
+    {
+        const char* from;
+        bool forward;
+        const char* to;
+    };
     for (const auto& c : { Case { "DEFAULT", false, "USER 2" }, Case { "USER 2", true, "DEFAULT" },
                            Case { "HUGE SPREAD", true, "HIGHS ONLY" }, Case { "HUGE SPREAD", false, "JUST A BIT" },
                            Case { "ALL MONO", true, "USER 1" }, Case { "GONE", true, "DEFAULT" },
@@ -170,11 +183,16 @@ TEST_F (ScreenPresets, EveryFactoryRowSetsItsDocumentedValues)
 
         EXPECT_EQ (preset(), row.name);
         const std::pair<const char*, float> expected[] = {
-            { paramId::wide, row.wide },         { paramId::tilt, row.tilt },
-            { paramId::wideMode, row.wideMode }, { paramId::monoSafe, row.monoSafe },
-            { paramId::monoBass, row.monoBass }, { paramId::chorusType, row.chorusType },
-            { paramId::mix, row.mix },           { paramId::out, row.out },
-            { paramId::wideSafe, 1 },            { paramId::haasSide, (float) HaasSide::right },
+            { paramId::wide, row.wide },
+            { paramId::tilt, row.tilt },
+            { paramId::wideMode, row.wideMode },
+            { paramId::monoSafe, row.monoSafe },
+            { paramId::monoBass, row.monoBass },
+            { paramId::chorusType, row.chorusType },
+            { paramId::mix, row.mix },
+            { paramId::out, row.out },
+            { paramId::wideSafe, 1 },
+            { paramId::haasSide, (float) HaasSide::right },
         };
         for (const auto& [id, value] : expected)
             EXPECT_NEAR (plain (id), value, 1e-4f * std::max (1.0f, std::abs (value))) << row.name << " " << id;
@@ -195,7 +213,7 @@ TEST_F (ScreenPresets, UnreadableFilesAreSkippedInTheDirectionOfTravel)
 {
     writePreset ("USER 1.xml", { { paramId::wide, 0.9f } });
     writeFile ("USER 2.xml", "<Quillow><PARAM id=\"wide\" value=\"0.2\"");         // cut short
-    writeFile ("USER 3.xml", "<Other><PARAM id=\"wide\" value=\"0.3\"/></Other>");  // foreign
+    writeFile ("USER 3.xml", "<Other><PARAM id=\"wide\" value=\"0.3\"/></Other>"); // foreign
     writeFile ("USER 4.xml", "");
     writePreset ("USER 5.xml", { { paramId::wide, 0.7f } });
 
@@ -258,7 +276,11 @@ TEST_F (ScreenPresets, AFileLargerThanOneMebibyteIsNotRead)
 TEST_F (ScreenPresets, ValuesThatAreNoNumbersGiveTheDefault)
 {
     // LOW PASS defaults to 250 Hz, so a value misread as 0 shows.
-    struct Case { const char* attribute; float expected; };
+    struct Case
+    {
+        const char* attribute;
+        float expected;
+    };
     for (const auto& c : { Case { "value=\"1000\"", 1000 }, Case { "value=\" 2000 \"", 2000 }, Case { "value=\"1e3\"", 1000 },
                            Case { "value=\"+500\"", 500 }, Case { "value=\"99999\"", 20000 }, Case { "value=\"-3\"", 0 },
                            Case { "value=\"abc\"", 250 }, Case { "value=\"120Hz\"", 250 }, Case { "value=\"\"", 250 },

@@ -159,8 +159,7 @@ TEST_F (ScreenScene, MascotStateFollowsLevelPointerAndMood)
 
     // Gaze in eighths; outside the component it recentres.
     auto& s = freshScreen();
-    for (const auto& [x, gaze] : { std::pair { -1.0f, 0.0f }, { 160.0f, 0.0f }, { 178.0f, 0.25f }, { 190.0f, 0.5f },
-                                   { 100.0f, -1.0f }, { 319.0f, 1.0f }, { 146.0f, -0.25f } })
+    for (const auto& [x, gaze] : { std::pair { -1.0f, 0.0f }, { 160.0f, 0.0f }, { 178.0f, 0.25f }, { 190.0f, 0.5f }, { 100.0f, -1.0f }, { 319.0f, 1.0f }, { 146.0f, -0.25f } })
     {
         s.state.pointerPos = { x, 50 };
         s.renderNow();

@@ -15,7 +15,12 @@ TEST_F (ScreenSettingRead, IntegerPixelScaleFromAProjectReadsAsItsOption)
 
 TEST_F (ScreenSettingRead, CrtModeFollowsCrtUnlessEcoIsOn)
 {
-    struct Case { const char* crt; const char* eco; CrtMode mode; };
+    struct Case
+    {
+        const char* crt;
+        const char* eco;
+        CrtMode mode;
+    };
     for (const auto& c : { Case { "STRONG", "OFF", CrtMode::strong }, Case { "LIGHT", "OFF", CrtMode::light },
                            Case { "OFF", "OFF", CrtMode::off }, Case { "bogus", "OFF", CrtMode::light },
                            Case { "STRONG", "ON", CrtMode::off }, Case { "LIGHT", "ON", CrtMode::off } })

@@ -48,8 +48,12 @@ struct Control
 };
 
 const Control kControls[] = {
-    { paramId::wide, { 140, 150 } },     { paramId::tilt, { 140, 185 } }, { paramId::monoBass, { 250, 150 } },
-    { paramId::mix, { 250, 168 } },      { paramId::out, { 250, 186 } },  { paramId::wide, { 160, 80 } },
+    { paramId::wide, { 140, 150 } },
+    { paramId::tilt, { 140, 185 } },
+    { paramId::monoBass, { 250, 150 } },
+    { paramId::mix, { 250, 168 } },
+    { paramId::out, { 250, 186 } },
+    { paramId::wide, { 160, 80 } },
 };
 } // namespace
 
@@ -88,7 +92,14 @@ TEST_F (ScreenWheel, SmoothScrollingMovesInProportion)
 TEST_F (ScreenWheel, TiltAndOutputStopAtTheirRestingPoint)
 {
     const auto zeroDb = 24.0f / 36.0f;
-    struct Case { const char* param; juce::Point<float> at; float start; int notches; float expected; };
+    struct Case
+    {
+        const char* param;
+        juce::Point<float> at;
+        float start;
+        int notches;
+        float expected;
+    };
     for (const auto& c : { Case { paramId::tilt, { 140, 185 }, 0.495f, 1, 0.5f },
                            Case { paramId::tilt, { 140, 185 }, 0.5f, 1, 0.51f },
                            Case { paramId::tilt, { 140, 185 }, 0.5f, -3, 0.47f },

@@ -14,8 +14,8 @@ constexpr int kMaxRequestBytes = 16384;
 juce::String requestPath (const juce::String& request)
 {
     return request.upToFirstOccurrenceOf ("\r\n", false, false)
-                  .fromFirstOccurrenceOf (" ", false, false)
-                  .upToFirstOccurrenceOf (" ", false, false);
+        .fromFirstOccurrenceOf (" ", false, false)
+        .upToFirstOccurrenceOf (" ", false, false);
 }
 
 juce::String readRequest (juce::StreamingSocket& connection)
@@ -41,7 +41,9 @@ juce::String readRequest (juce::StreamingSocket& connection)
 } // namespace
 
 LocalFeedServer::Exchange::Exchange (juce::StreamingSocket& s, juce::String p, const juce::WaitableEvent& r)
-    : path (std::move (p)), socket (s), released (r)
+    : path (std::move (p)),
+      socket (s),
+      released (r)
 {
 }
 
@@ -56,9 +58,11 @@ void LocalFeedServer::Exchange::respond (int status, const juce::String& body, c
 {
     const auto length = (int) body.getNumBytesAsUTF8();
     write ("HTTP/1.1 " + juce::String (status) + " Answer\r\n"
-           "Content-Type: application/json\r\n"
-           "Content-Length: " + juce::String (length) + "\r\n"
-           "Connection: close\r\n" + extraHeaders + "\r\n" + body);
+                                                 "Content-Type: application/json\r\n"
+                                                 "Content-Length: "
+           + juce::String (length) + "\r\n"
+                                     "Connection: close\r\n"
+           + extraHeaders + "\r\n" + body);
 }
 
 bool LocalFeedServer::Exchange::waitForRelease (int timeoutMs)

@@ -22,8 +22,7 @@ protected:
     }
 
     // Holds every answer until the test releases it.
-    LocalFeedServer heldServer { [] (LocalFeedServer::Exchange& exchange)
-    {
+    LocalFeedServer heldServer { [] (LocalFeedServer::Exchange& exchange) {
         exchange.waitForRelease();
         exchange.respond (200, R"({ "quillow": "1.0.1" })");
     } };
@@ -38,7 +37,7 @@ TEST_F (UpdateCheckProcess, OneWorkerServesEveryCheckerAndNoneWaitsForIt)
 
     first.begin (*settings, "Qlwr", "1.0.0");
     ASSERT_TRUE (heldServer.waitForRequests (1));
-    EXPECT_EQ (heldServer.answered(), 0);   // begin returned while the request was open
+    EXPECT_EQ (heldServer.answered(), 0); // begin returned while the request was open
 
     second.begin (*settings, "Qlwr", "1.0.0");
     first.take (*settings);

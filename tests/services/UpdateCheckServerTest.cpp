@@ -44,8 +44,7 @@ TEST_F (UpdateCheckServer, AnsweredCheckIsRecordedAndLastsTheDay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.body);
-        LocalFeedServer server ([body = juce::String (c.body)] (LocalFeedServer::Exchange& exchange)
-        {
+        LocalFeedServer server ([body = juce::String (c.body)] (LocalFeedServer::Exchange& exchange) {
             if (exchange.path == "/moved")
                 exchange.respond (302, {}, "Location: /versions.json\r\n");
             else
@@ -145,8 +144,7 @@ TEST_F (UpdateCheckServer, AStoredVersionIsOfferedOnlyWhenWellFormed)
 
 TEST_F (UpdateCheckServer, FailedCheckRecordsNothingAndIsRetried)
 {
-    const auto redirectToItself = [] (LocalFeedServer::Exchange& exchange)
-    {
+    const auto redirectToItself = [] (LocalFeedServer::Exchange& exchange) {
         exchange.respond (302, {}, "Location: /versions.json\r\n");
     };
 
@@ -162,7 +160,7 @@ TEST_F (UpdateCheckServer, FailedCheckRecordsNothingAndIsRetried)
         { "arrays nested 65,000 deep", LocalFeedServer::replyWith (200, juce::String::repeatedString ("[", 65000)) },
         { "objects nested 6,000 deep", LocalFeedServer::replyWith (200, juce::String::repeatedString (R"({"a":)", 6000)) },
         { "a value nested 33 deep", LocalFeedServer::replyWith (200, R"({ "quillow": "1.2.0", "a": )" + juce::String::repeatedString ("[", 32)
-                                                                          + juce::String::repeatedString ("]", 32) + " }") },
+                                                                         + juce::String::repeatedString ("]", 32) + " }") },
         { "redirect loop", redirectToItself },
         { "connection closed unanswered", [] (LocalFeedServer::Exchange&) {} },
     };
@@ -195,8 +193,7 @@ TEST_F (UpdateCheckServer, FailedCheckRecordsNothingAndIsRetried)
 // Takes about ten seconds: the watchdog's time limit.
 TEST_F (UpdateCheckServer, AnswerThatNeverEndsIsAbandonedAndRetried)
 {
-    LocalFeedServer server ([] (LocalFeedServer::Exchange& exchange)
-    {
+    LocalFeedServer server ([] (LocalFeedServer::Exchange& exchange) {
         exchange.write ("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
                         R"({ "quillow": "1.2.0" })");
 

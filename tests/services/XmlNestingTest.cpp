@@ -14,7 +14,7 @@ TEST (XmlNesting, CountsOnlyElementsThatStayOpen)
         { R"(<?xml version="1.0"?><Quillow><PARAM id="wide" value="1"/><UI w="960"/></Quillow>)", 2 },
         { "<a><b><c></c></b><b><c><d/></c></b></a>", 4 },
         { R"(<a x="<b><c>" y='>'><!-- <b><c><d> --><![CDATA[<b><c>]]><!DOCTYPE q></a>)", 1 },
-        { "<a><b><c>", 3 },  // unclosed
+        { "<a><b><c>", 3 },   // unclosed
         { "</a></a><b>", 1 }, // stray closing tags do not go below zero
         { "plain text", 0 },
         { "", 0 },
@@ -54,6 +54,8 @@ TEST (XmlNesting, RefusesDeclarationsTheReaderCannotTake)
 TEST (XmlNesting, FindsBrokenUtf8Sequences)
 {
     EXPECT_TRUE (services::isReadableUtf8 ("plain <a/> \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5"));
-    for (const char* broken : { "w\xca" "de", "\xee\xee\xee\xee\" >", "end\xe2\x82", "\xff", "\x80" })
+    for (const char* broken : { "w\xca"
+                                "de",
+                                "\xee\xee\xee\xee\" >", "end\xe2\x82", "\xff", "\x80" })
         EXPECT_FALSE (services::isReadableUtf8 (broken)) << broken;
 }

@@ -8,16 +8,16 @@ void note() noexcept { quillow::testsupport::CallCounter::note (quillow::testsup
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
- #define QUILLOW_TEST_ASAN 1
+#    define QUILLOW_TEST_ASAN 1
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define QUILLOW_TEST_ASAN 1
- #endif
+#    if __has_feature(address_sanitizer)
+#        define QUILLOW_TEST_ASAN 1
+#    endif
 #endif
 
 #ifdef QUILLOW_TEST_ASAN
 // The address sanitizer owns malloc; it reports every allocation to a hook.
- #include <sanitizer/allocator_interface.h>
+#    include <sanitizer/allocator_interface.h>
 
 namespace
 {
@@ -32,36 +32,36 @@ const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocate
 // points, so the allocator underneath stays the same for the whole process.
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-void __libc_free (void*);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
 
-void* malloc (std::size_t size)
-{
-    note();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size)
+    {
+        note();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size)
-{
-    note();
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        note();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* p, std::size_t size)
-{
-    note();
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, std::size_t size)
+    {
+        note();
+        return __libc_realloc (p, size);
+    }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    note();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        note();
+        return __libc_memalign (alignment, size);
+    }
 
-void free (void* p) { __libc_free (p); }
+    void free (void* p) { __libc_free (p); }
 }
 #endif

@@ -10,7 +10,11 @@ namespace testsupport
 class CallCounter
 {
 public:
-    enum class Kind { allocations, locks };
+    enum class Kind
+    {
+        allocations,
+        locks
+    };
 
     explicit CallCounter (Kind kind);
     ~CallCounter();

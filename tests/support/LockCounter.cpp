@@ -31,27 +31,27 @@ std::atomic<void*> mutexLock, mutexTrylock, rwlockRdlock, rwlockWrlock;
 
 extern "C"
 {
-int pthread_mutex_lock (pthread_mutex_t* m)
-{
-    note();
-    return next<int (*) (pthread_mutex_t*)> (mutexLock, "pthread_mutex_lock") (m);
-}
+    int pthread_mutex_lock (pthread_mutex_t* m)
+    {
+        note();
+        return next<int (*) (pthread_mutex_t*)> (mutexLock, "pthread_mutex_lock") (m);
+    }
 
-int pthread_mutex_trylock (pthread_mutex_t* m)
-{
-    note();
-    return next<int (*) (pthread_mutex_t*)> (mutexTrylock, "pthread_mutex_trylock") (m);
-}
+    int pthread_mutex_trylock (pthread_mutex_t* m)
+    {
+        note();
+        return next<int (*) (pthread_mutex_t*)> (mutexTrylock, "pthread_mutex_trylock") (m);
+    }
 
-int pthread_rwlock_rdlock (pthread_rwlock_t* l)
-{
-    note();
-    return next<int (*) (pthread_rwlock_t*)> (rwlockRdlock, "pthread_rwlock_rdlock") (l);
-}
+    int pthread_rwlock_rdlock (pthread_rwlock_t* l)
+    {
+        note();
+        return next<int (*) (pthread_rwlock_t*)> (rwlockRdlock, "pthread_rwlock_rdlock") (l);
+    }
 
-int pthread_rwlock_wrlock (pthread_rwlock_t* l)
-{
-    note();
-    return next<int (*) (pthread_rwlock_t*)> (rwlockWrlock, "pthread_rwlock_wrlock") (l);
-}
+    int pthread_rwlock_wrlock (pthread_rwlock_t* l)
+    {
+        note();
+        return next<int (*) (pthread_rwlock_t*)> (rwlockWrlock, "pthread_rwlock_wrlock") (l);
+    }
 }

@@ -29,8 +29,7 @@ private:
     // Made in one step, so test processes running side by side never share one.
     static juce::File makeUnique (const juce::String& prefix)
     {
-        auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-XXXXXX")
-                        .getFullPathName().toStdString();
+        auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
         if (::mkdtemp (path.data()) == nullptr)
             throw std::runtime_error ("cannot make a temporary folder");
         return juce::File (path);

@@ -102,7 +102,7 @@ bool parse (int argc, char** argv, Options& o)
             o.pose.clock = value.getDoubleValue();
         else if (option == "--pointer" && value.contains (","))
             o.pose.pointer = { value.upToFirstOccurrenceOf (",", false, false).getFloatValue(),
-                          value.fromFirstOccurrenceOf (",", false, false).getFloatValue() };
+                               value.fromFirstOccurrenceOf (",", false, false).getFloatValue() };
         else if (option == "--signal")
             o.signal = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (option == "--out")

@@ -20,7 +20,11 @@ struct ReactionEntry
 };
 
 const ReactionEntry kReactions[] = {
-    { "WIDE!", true }, { "HOP!", true }, { "!?", false }, { "BOING", true }, { "L <-> R", true },
+    { "WIDE!", true },
+    { "HOP!", true },
+    { "!?", false },
+    { "BOING", true },
+    { "L <-> R", true },
 };
 
 constexpr double kMessageSeconds = 1.8;
@@ -29,7 +33,13 @@ constexpr int kPaletteRow = 0; // the settings page's COLORS row
 
 ControlActions::ControlActions (Parameters& p, Settings& s, Presets& pr, juce::ValueTree uiTree,
                                 const services::UpdateCheck& u, ScreenState& st, const ScreenClock& c)
-    : parameters (p), settings (s), presets (pr), ui (std::move (uiTree)), update (u), state (st), clock (c)
+    : parameters (p),
+      settings (s),
+      presets (pr),
+      ui (std::move (uiTree)),
+      update (u),
+      state (st),
+      clock (c)
 {
 }
 

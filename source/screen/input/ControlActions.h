@@ -12,7 +12,10 @@ namespace quillow
 class Parameters;
 class Presets;
 class Settings;
-namespace services { class UpdateCheck; }
+namespace services
+{
+class UpdateCheck;
+}
 
 // What a click on a control does to the model, and what the screen then tells
 // the user: the message line and the mascot's reactions.

@@ -37,7 +37,14 @@ bool actsOncePerMultiClick (int id)
 
 PointerInput::PointerInput (juce::Component& s, ProcessorParameters& pp, Parameters& p, ControlActions& a,
                             ScreenState& st, const Hits& h, const ScreenClock& c)
-    : screen (s), port (pp), parameters (p), actions (a), state (st), hits (h), clock (c), wheelGesture (p)
+    : screen (s),
+      port (pp),
+      parameters (p),
+      actions (a),
+      state (st),
+      hits (h),
+      clock (c),
+      wheelGesture (p)
 {
 }
 

@@ -157,8 +157,8 @@ void paintMouth (Figure2D::Sprite& sprite, float mouth)
         put (sprite, 72, y, kLips);
         put (sprite, 77, y, kLowerLip);
         const auto fill = y == 35 && n >= 2 ? kTeeth
-                        : n < 3             ? kMouthInside
-                        : y == 34 + n       ? kTongue
+                          : n < 3           ? kMouthInside
+                          : y == 34 + n     ? kTongue
                                             : kMouthInside;
         for (int x = 73; x <= 76; ++x)
             put (sprite, x, y, fill);

@@ -40,7 +40,8 @@ gl::Mibbet3D::Uniforms Figure3D::uniforms (const MascotState& state)
     u.gaze = state.gaze;
     // The chorus wave reaches a little further out than the arms.
     u.bx = (std::cos (pose.angle) * pose.length + 14.0f) * kUnitsPerSpritePixel + (chorus ? 0.1f : 0.0f);
-    u.fx = chorus ? 1.0f : phaser ? 2.0f : 0.0f;
+    u.fx = chorus ? 1.0f : phaser ? 2.0f
+                                  : 0.0f;
     u.tm = u.fx > 0 ? state.clock : 0.0f;
     u.amt = 0.5f + 0.5f * state.width;
     return u;

@@ -24,7 +24,9 @@ constexpr juce::uint32 rainbow[] = { 0xFFFF2020, 0xFFFF8A00, 0xFFFFE000, 0xFF40D
 } // namespace
 
 PanelView::PanelView (const Parameters& p, juce::ValueTree uiTree, const services::UpdateCheck& u)
-    : parameters (p), ui (std::move (uiTree)), update (u)
+    : parameters (p),
+      ui (std::move (uiTree)),
+      update (u)
 {
 }
 
@@ -66,8 +68,8 @@ void PanelView::bar (const Frame& f, int id, float x, float y, float w, float h,
 
     const auto v = parameters.normalised (paramId);
     const auto shown = id == controlId::wideBar && (int) parameters.plain (paramId::wideMode) == (int) WideMode::haas
-                               ? valueText::haas (v)
-                               : port.text (paramId);
+                           ? valueText::haas (v)
+                           : port.text (paramId);
     canvas.text (shown, x + w - 4 - (float) canvas.tw (shown), y + 2.5f, colour[14]);
 
     const auto k = h > 22 ? 7.0f : 3.4f;

@@ -7,7 +7,10 @@
 namespace quillow
 {
 class Parameters;
-namespace services { class UpdateCheck; }
+namespace services
+{
+class UpdateCheck;
+}
 
 // The panel around the scene: the name, the top bar (A/B, save, help,
 // settings), the preset field, the mode box, MONO SAFE, the bars and the

@@ -43,7 +43,10 @@ juce::uint32 mixed (juce::uint32 a, juce::uint32 b, double t)
 } // namespace
 
 SceneView::SceneView (QuillowProcessor& p, const Parameters& params, const Settings& s)
-    : scope (p.scope), processor (p), parameters (params), settings (s)
+    : scope (p.scope),
+      processor (p),
+      parameters (params),
+      settings (s)
 {
     motion.shownWide = parameters.plain (paramId::wide);
 }

@@ -31,7 +31,8 @@ bool is (const char* key, const char* wanted)
 }
 } // namespace
 
-SettingsPage::SettingsPage (const Settings& s, const services::UpdateCheck& u) : settings (s), update (u) {}
+SettingsPage::SettingsPage (const Settings& s, const services::UpdateCheck& u) : settings (s),
+                                                                                 update (u) {}
 
 juce::String SettingsPage::shownValue (const char* key, const juce::String& value, bool eco, bool noGpu)
 {

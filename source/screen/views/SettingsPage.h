@@ -5,7 +5,10 @@
 namespace quillow
 {
 class Settings;
-namespace services { class UpdateCheck; }
+namespace services
+{
+class UpdateCheck;
+}
 
 // The settings page, drawn over the panel while it is open: a row a setting,
 // the palette swatches and the version row.

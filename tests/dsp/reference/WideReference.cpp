@@ -6,10 +6,10 @@
 // Plain form of dsp::Wide: see WideReference.h.
 
 #if defined(__GNUC__)
- #pragma GCC diagnostic ignored "-Wfloat-equal" // the ramps are compared exactly on purpose
- #define QD_INLINE inline __attribute__ ((always_inline))
+#    pragma GCC diagnostic ignored "-Wfloat-equal" // the ramps are compared exactly on purpose
+#    define QD_INLINE inline __attribute__ ((always_inline))
 #else
- #define QD_INLINE inline
+#    define QD_INLINE inline
 #endif
 
 namespace quillow::qdref
@@ -39,8 +39,16 @@ void svfCoefficients (Wide::Svf& s, int type, float f, float k, double sr) noexc
     s.a2 = g * s.a1;
     s.a3 = g * s.a2;
     s.m0 = 1.0f;
-    if (type == Wide::Svf::HighPass) { s.m1 = -k; s.m2 = -1.0f; }
-    else                             { s.m1 = -2.0f * k; s.m2 = 0.0f; }
+    if (type == Wide::Svf::HighPass)
+    {
+        s.m1 = -k;
+        s.m2 = -1.0f;
+    }
+    else
+    {
+        s.m1 = -2.0f * k;
+        s.m2 = 0.0f;
+    }
 }
 
 // Core of a tick: updates the states, returns bp and lp.
@@ -133,7 +141,7 @@ struct Cubic
     {
         const int h = pos - n;
         return buf[(h - 1) & mask] * w0 + buf[(h - 2) & mask] * w1
-             + buf[(h - 3) & mask] * w2 + buf[h & mask] * w3;
+               + buf[(h - 3) & mask] * w2 + buf[h & mask] * w3;
     }
 };
 } // namespace
@@ -402,8 +410,8 @@ void Wide::run (const float* inL, const float* inR, float* outL, float* outR, in
         {
             const int req = params.mode;
             const bool same = req == activeMode
-                           && (req != 4 || params.haasLeft == activeHaasLeft)
-                           && (req != 1 || params.chorusType == activeChorusType);
+                              && (req != 4 || params.haasLeft == activeHaasLeft)
+                              && (req != 1 || params.chorusType == activeChorusType);
             if (same)
             {
                 modeFade = std::min (modeFade + fadeStep, 1.0f);
@@ -488,8 +496,7 @@ void Wide::run (const float* inL, const float* inR, float* outL, float* outR, in
                 {
                     float c0 = 0.0f, c1 = 0.0f;
                     const int type = activeChorusType;
-                    const auto voice = [&] (int idx, float rate)
-                    {
+                    const auto voice = [&] (int idx, float rate) {
                         float& ph = chorusPhase[idx];
                         ph += rate * invSampleRate;
                         if (ph >= 1.0f)

@@ -31,8 +31,8 @@ namespace quillow
 {
 // Ramp values are compared exactly on purpose; silence -Wfloat-equal for this header.
 #if defined(__GNUC__)
- #pragma GCC diagnostic push
- #pragma GCC diagnostic ignored "-Wfloat-equal"
+#    pragma GCC diagnostic push
+#    pragma GCC diagnostic ignored "-Wfloat-equal"
 #endif
 
 namespace qdref
@@ -41,14 +41,14 @@ namespace qdref
 // The parameter record the processor builds every 64 samples.
 struct WideParams
 {
-    float wide = 0.5f;        // width 0..1
-    int mode = 3;             // 0 Doubler, 1 Chorus, 2 Phaser, 3 Spread, 4 Haas
-    float monoBass = 250.0f;  // Hz, 0 = off (the processor maps < 20 Hz to 0)
-    bool wideSafe = true;     // keep the side below the mid
-    bool monoSafe = true;     // add nothing to the mid
-    float tilt = 0.0f;        // -1..1
-    int chorusType = 0;       // 0 "I", 1 "II", 2 "I+II"
-    bool haasLeft = false;    // Haas delay on the left channel
+    float wide = 0.5f;       // width 0..1
+    int mode = 3;            // 0 Doubler, 1 Chorus, 2 Phaser, 3 Spread, 4 Haas
+    float monoBass = 250.0f; // Hz, 0 = off (the processor maps < 20 Hz to 0)
+    bool wideSafe = true;    // keep the side below the mid
+    bool monoSafe = true;    // add nothing to the mid
+    float tilt = 0.0f;       // -1..1
+    int chorusType = 0;      // 0 "I", 1 "II", 2 "I+II"
+    bool haasLeft = false;   // Haas delay on the left channel
 };
 
 class Wide
@@ -81,7 +81,11 @@ public:
             }
             return current;
         }
-        void snap (float x) noexcept { current = target = x; remaining = 0; }
+        void snap (float x) noexcept
+        {
+            current = target = x;
+            remaining = 0;
+        }
     };
 
     struct DelayLine
@@ -90,12 +94,20 @@ public:
         int mask = 0;
         int pos = 0;
 
-        void write (float x) noexcept { buffer[(std::size_t) pos] = x; pos = (pos + 1) & mask; }
+        void write (float x) noexcept
+        {
+            buffer[(std::size_t) pos] = x;
+            pos = (pos + 1) & mask;
+        }
     };
 
     struct Svf
     {
-        enum { HighPass = 1, AllPass = 6 };
+        enum
+        {
+            HighPass = 1,
+            AllPass = 6
+        };
         int type = HighPass;
         float g = 0, k = 1, a1 = 0, a2 = 0, a3 = 0, m0 = 1, m1 = 0, m2 = 0;
         float ic1eq = 0, ic2eq = 0;
@@ -155,10 +167,10 @@ public:
     DelayLine midDelay, sideDelay;
     AllPass2 spreadMid[4], spreadSide[4];
 
-    RandomLfo lfo1, lfo2;                 // Doubler
-    Svf phaserStages[12];                 // Phaser
-    float chorusPhase[2] = { 0, 0 };      // Chorus I, II
-    float chorusLp[2][4] = {};            // per voice: tap0 stage1, tap0 stage2, tap1 stage1, tap1 stage2
+    RandomLfo lfo1, lfo2;            // Doubler
+    Svf phaserStages[12];            // Phaser
+    float chorusPhase[2] = { 0, 0 }; // Chorus I, II
+    float chorusLp[2][4] = {};       // per voice: tap0 stage1, tap0 stage2, tap1 stage1, tap1 stage2
     float chorusLpCoef = 0;
     float phaserPhase = 0;
     int phaserCounter = 0;
@@ -185,9 +197,9 @@ public:
 
 private:
     // Constants derived from the sample rate in prepare().
-    float srF = 44100.0f;          // sampleRate as float
-    float msToSamples = 44.1f;     // the float sr * 0.001
-    float maxReadDelay = 0;        // mask - 2
+    float srF = 44100.0f;           // sampleRate as float
+    float msToSamples = 44.1f;      // the float sr * 0.001
+    float maxReadDelay = 0;         // mask - 2
     float lfoInc1 = 0, lfoInc2 = 0; // Doubler random LFO rates / sr
 
     void resetStates (bool keepDelayLines) noexcept;
@@ -203,6 +215,6 @@ private:
 } // namespace qdref
 
 #if defined(__GNUC__)
- #pragma GCC diagnostic pop
+#    pragma GCC diagnostic pop
 #endif
 } // namespace quillow
