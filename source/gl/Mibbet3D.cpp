@@ -43,6 +43,15 @@ enum : size_t
 
 constexpr float kSceneHeight = 2.8f;
 
+// The share of the render thread's time that renders may take; a renderer in
+// software may use every core for each one.
+constexpr double kRenderShare = 0.15;
+
+double seconds()
+{
+    return juce::Time::getMillisecondCounterHiRes() / 1000.0;
+}
+
 constexpr float Mibbet3D::Uniforms::*kFields[] = {
     &Mibbet3D::Uniforms::ya, &Mibbet3D::Uniforms::pb, &Mibbet3D::Uniforms::mo, &Mibbet3D::Uniforms::blink,
     &Mibbet3D::Uniforms::happy, &Mibbet3D::Uniforms::strain, &Mibbet3D::Uniforms::ang, &Mibbet3D::Uniforms::len,
@@ -89,6 +98,7 @@ void Mibbet3D::attach (juce::Component& parent)
         return;
     }
 
+    wake.reset();
     host = std::make_unique<juce::Component>();
     host->setInterceptsMouseClicks (false, false);
     host->setBounds (0, 0, 2, 2);
@@ -101,6 +111,7 @@ void Mibbet3D::detach()
     if (host == nullptr)
         return;
 
+    wake.signal();
     context.detach();
     host.reset();
     sent.width = 0;
@@ -145,8 +156,15 @@ uint64_t Mibbet3D::rendered() const
     return serial;
 }
 
+double Mibbet3D::lastRenderSeconds() const
+{
+    const std::scoped_lock guard (lock);
+    return renderSeconds;
+}
+
 void Mibbet3D::newOpenGLContextCreated()
 {
+    restUntil = 0;
     program.reset();
     program = std::make_unique<juce::OpenGLShaderProgram> (context);
 
@@ -176,11 +194,20 @@ void Mibbet3D::renderOpenGL()
     if (program == nullptr)
         return;
 
-    Posted job;
     {
         const std::scoped_lock guard (lock);
         if (! dirty)
             return;
+    }
+
+    // After a slow render the thread rests, and then renders whatever is newest.
+    if (const auto rest = restUntil - seconds(); rest > 0 && wake.wait (rest * 1000.0))
+        return;
+
+    const auto start = seconds();
+    Posted job;
+    {
+        const std::scoped_lock guard (lock);
         job = pending;
         dirty = false;
     }
@@ -214,10 +241,14 @@ void Mibbet3D::renderOpenGL()
     glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previousFrameBuffer);
     glViewport (viewport[0], viewport[1], viewport[2], viewport[3]);
 
+    const auto end = seconds();
+    restUntil = end + (end - start) * (1.0 / kRenderShare - 1.0);
+
     const std::scoped_lock guard (lock);
     lastImage = { job.width, job.height, 0, std::move (pixels) };
     ready = true;
     ++serial;
+    renderSeconds = end - start;
 }
 
 bool Mibbet3D::prepareFrameBuffer (int width, int height)

@@ -19,6 +19,9 @@ namespace gl
 // thread and read back into memory, so the canvas can draw it like any picture.
 // The message thread posts the figure's state and takes the newest image; the
 // two sides meet only under `lock`, for a few copies, and never wait for a render.
+// The render thread renders only the newest state, and rests between renders
+// so that a slow (software) renderer spends at most a share of its time on
+// the figure: the figure then moves less often instead of falling behind.
 class Mibbet3D : public juce::OpenGLRenderer
 {
 public:
@@ -79,6 +82,9 @@ public:
     // Images rendered since the context was created.
     uint64_t rendered() const;
 
+    // Wall time of the last render and read-back, in seconds.
+    double lastRenderSeconds() const;
+
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<juce::Component> host;
 
     // Render thread only.
+    double restUntil = 0; // seconds on the high-resolution counter
     std::unique_ptr<juce::OpenGLShaderProgram> program;
     std::unique_ptr<juce::OpenGLFrameBuffer> fbo;
     GLuint vbo = 0;
@@ -114,9 +121,13 @@ private:
     Frame lastImage;
     bool ready = false;
     uint64_t serial = 0;
+    double renderSeconds = 0;
 
     // Message thread only.
     Posted sent;
+
+    // Ends a rest early when the context goes.
+    juce::WaitableEvent wake { true };
 
     std::atomic<bool> failed { false };
 

@@ -1,5 +1,7 @@
 #include "render/Crt.h"
 
+#include "render/GradeRow.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -38,83 +40,20 @@ CellPosition cellPosition (int pixel, int pixelScale, double lastPosition)
     return { cell, (int) std::floor ((g - cell) * 256.0) };
 }
 
-// Saturation and contrast depend only on a channel and its pixel's luma, so each mode keeps them
-// in a 64 KB table indexed by luma * 256 + channel. Contrast may push past the ends; the clamp
-// keeps black and white pure.
-using GradeTable = std::array<int8_t, 256 * 256>;
-
-const GradeTable& gradeTableFor (CrtMode mode)
-{
-    static const auto tables = [] {
-        std::array<GradeTable, 2> built {};
-
-        for (int m = 0; m < 2; ++m)
-        {
-            const auto grading = gradingFor ((CrtMode) m);
-
-            for (int luma = 0; luma < 256; ++luma)
-            {
-                for (int channel = 0; channel < 256; ++channel)
-                {
-                    const auto v = ((luma + (((channel - luma) * grading.saturation) >> 8) - 128) * grading.contrast) >> 8;
-                    built[(size_t) m][(size_t) (luma * 256 + channel)] = (int8_t) std::clamp (v, -128, 127);
-                }
-            }
-        }
-
-        return built;
-    }();
-
-    return tables[mode == CrtMode::strong ? 0 : 1];
-}
-
-// The glow brightens a graded channel in proportion to the headroom left above it.
-inline uint8_t lightChannel (int graded, int glow)
-{
-    return (uint8_t) std::min (graded + (((127 - graded) * glow) >> 8) + 128, 255);
-}
-
 void gradeRectangle (const juce::Image::BitmapData& canvas, juce::Image::BitmapData& out,
-                     juce::Rectangle<int> area, const std::vector<uint8_t>& glowRows,
-                     std::vector<uint8_t>& glowLine, int pixelScale, const GradeTable& table)
+                     juce::Rectangle<int> area, const std::vector<uint8_t>& glowRows, int pixelScale,
+                     const Grading& grading)
 {
-    // Locals, because byte stores may alias anything the compiler would otherwise reload.
-    const auto rowBytes = (size_t) canvas.width * 3;
-    const auto spanBytes = (size_t) area.getWidth() * 3;
-    const auto inStride = canvas.pixelStride;
-    const auto outStride = out.pixelStride;
-    const auto* grades = table.data();
-    glowLine.resize (spanBytes);
-    auto* line = glowLine.data();
+    const auto rowBytes = (size_t) canvas.width * 4;
 
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
-        // This row's glow, blended between the two nearest glow rows.
+        // This row's glow is blended between the two nearest glow rows.
         const auto position = cellPosition (y, pixelScale, kGridH - 1.001);
-        const auto* upper = glowRows.data() + (size_t) position.cell * rowBytes + (size_t) area.getX() * 3;
-        const auto* lower = upper + rowBytes;
-        const auto lowerWeight = position.fraction;
-        const auto upperWeight = 256 - lowerWeight;
+        const auto* upper = glowRows.data() + (size_t) position.cell * rowBytes + (size_t) area.getX() * 4;
 
-        for (size_t i = 0; i < spanBytes; ++i)
-            line[i] = (uint8_t) ((upper[i] * upperWeight + lower[i] * lowerWeight) >> 8);
-
-        const auto* in = canvas.getPixelPointer (area.getX(), y);
-        auto* dest = out.getPixelPointer (area.getX(), y);
-        const auto* glow = line;
-
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            const int b = in[0], g = in[1], r = in[2];
-            const auto* graded = grades + ((54 * r + 183 * g + 19 * b) >> 8) * 256;
-            dest[0] = lightChannel (graded[b], glow[2]);
-            dest[1] = lightChannel (graded[g], glow[1]);
-            dest[2] = lightChannel (graded[r], glow[0]);
-            dest[3] = 255;
-            in += inStride;
-            dest += outStride;
-            glow += 3;
-        }
+        gradeRow (canvas.getPixelPointer (area.getX(), y), { upper, upper + rowBytes, position.fraction },
+                  out.getPixelPointer (area.getX(), y), area.getWidth(), grading.saturation, grading.contrast);
     }
 }
 
@@ -299,9 +238,9 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
     changedBounds = todo.getBounds();
     scaledComposite.markChanged (todo);
 
-    const auto& table = gradeTableFor (mode);
+    const auto grading = gradingFor (mode);
     for (const auto& area : todo)
-        gradeRectangle (canvas, out, area, glowRows, glowLine, pixelScale, table);
+        gradeRectangle (canvas, out, area, glowRows, pixelScale, grading);
 
     return ! todo.isEmpty();
 }
@@ -394,19 +333,21 @@ void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode
         glowColumnFraction[(size_t) x] = position.fraction;
     }
 
-    glowRows.resize ((size_t) kGridH * (size_t) width * 3);
+    // Four bytes a pixel in the canvas's own order (B, G, R, unused), as the grading reads them.
+    glowRows.resize ((size_t) kGridH * (size_t) width * 4);
     auto* dest = glowRows.data();
 
     for (int row = 0; row < kGridH; ++row)
     {
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x, dest += 4)
         {
             const auto* left = glowGrid.data() + at (glowColumnCell[(size_t) x], row);
             const auto* right = left + 3;
             const auto f = (float) glowColumnFraction[(size_t) x] / 256.0f;
 
             for (int c = 0; c < 3; ++c)
-                *dest++ = (uint8_t) std::clamp ((int) ((left[c] * (1.0f - f) + right[c] * f) * 255.0f + 0.5f), 0, 255);
+                dest[2 - c] = (uint8_t) std::clamp ((int) ((left[c] * (1.0f - f) + right[c] * f) * 255.0f + 0.5f), 0, 255);
+            dest[3] = 0;
         }
     }
 }

@@ -55,8 +55,7 @@ private:
     juce::Image overlay;
     juce::String overlayKey;
     std::vector<float> glowGrid, glowSwap;               // 160 x 100 RGB cells, ping-pong
-    std::vector<uint8_t> glowRows;                       // 100 rows x image width x RGB
-    std::vector<uint8_t> glowLine;                       // one image row's glow, reused
+    std::vector<uint8_t> glowRows;                       // 100 rows x image width x BGR and a spare byte
     std::vector<int> glowColumnCell, glowColumnFraction; // per image column
     int glowParity = 0;                                  // the glow may follow changes when odd
     juce::String compositeKey;

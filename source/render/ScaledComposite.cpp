@@ -1,5 +1,7 @@
 #include "render/ScaledComposite.h"
 
+#include "render/BlendRow.h"
+
 #include <algorithm>
 
 namespace quillow
@@ -170,18 +172,6 @@ void ScaledComposite::blend (juce::Rectangle<int> windowArea)
     juce::Image::BitmapData dest (blended, x, y, width, height, juce::Image::BitmapData::writeOnly);
 
     for (int row = 0; row < height; ++row)
-    {
-        const auto* from = (const juce::PixelARGB*) source.getLinePointer (row);
-        const auto* over = (const juce::PixelARGB*) overlay.getLinePointer (row);
-        auto* to = (juce::PixelARGB*) dest.getLinePointer (row);
-
-        for (int column = 0; column < width; ++column)
-        {
-            auto pixel = from[column];
-            pixel.blend (shade);
-            pixel.blend (over[column]);
-            to[column] = pixel;
-        }
-    }
+        blendRow (source.getLinePointer (row), overlay.getLinePointer (row), dest.getLinePointer (row), width, shade.getAlpha());
 }
 } // namespace quillow

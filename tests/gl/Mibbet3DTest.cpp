@@ -183,3 +183,30 @@ TEST (Mibbet3DRamps, StepFromTheDarkKeyToABrightenedLightKey)
             EXPECT_GE (b[0] + b[1] + b[2], a[0] + a[1] + a[2]) << m << " " << k;
         }
 }
+
+// A renderer slower than the frames (software at the largest size) is asked
+// for a new pose every 10 ms: it renders the newest pose now and then, resting
+// between renders, instead of rendering back to back.
+TEST_F (Mibbet3DRender, ASlowRendererRendersLessOftenInsteadOfFallingBehind)
+{
+    auto pose = widePose();
+    ASSERT_NE (renderOnce (pose, 900, 336).pixels, nullptr);
+    auto& m = mibbet();
+    if (m.lastRenderSeconds() < 0.02)
+        GTEST_SKIP() << "this renderer is fast: " << m.lastRenderSeconds() * 1000 << " ms an image";
+
+    const auto before = m.rendered();
+    double busy = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (2000);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        pose.gaze = pose.gaze > 0 ? -0.5f : 0.5f;
+        const auto count = m.rendered();
+        m.post (pose, 900, 336);
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        if (m.rendered() > count)
+            busy += m.lastRenderSeconds();
+    }
+    EXPECT_GT (m.rendered(), before) << "the figure still moves";
+    EXPECT_LE (busy, 0.3 * 2.0) << m.rendered() - before << " renders of about " << m.lastRenderSeconds() * 1000 << " ms in 2 s";
+}

@@ -1,9 +1,11 @@
 // Shows the plug-in window on the desktop, as a host would, for tests that
 // drive it with real pointer events.
 //
-//   quillow_window_host --width 1000 --probe-file path
+//   quillow_window_host --width 1000 --probe-file path [--head HD] [--play sound.wav]
 //
 // Prints "SCREEN x y w h" (the screen's desktop bounds) once the window is up.
+// --play feeds a sound file through the processor in real time, over and over,
+// on a thread named "audio", as a host's audio callback would.
 // Whenever the probe file appears it prints one "paramId=plainValue" line per
 // parameter and "END", then deletes the file; a probe file holding "quit"
 // ends the program after printing.
@@ -12,6 +14,7 @@
 #include "model/UiKeys.h"
 #include "gl/X11Host.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -21,12 +24,59 @@ using namespace quillow;
 
 namespace
 {
+// Plays a whole sound file through the processor in blocks, each when its time comes.
+class Player : public juce::Thread
+{
+public:
+    Player (QuillowProcessor& p, const juce::File& file) : juce::Thread ("audio"), processor (p)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        if (const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file)); reader != nullptr)
+        {
+            sampleRate = reader->sampleRate;
+            sound.setSize (2, (int) reader->lengthInSamples);
+            reader->read (&sound, 0, sound.getNumSamples(), 0, true, true);
+        }
+    }
+
+    bool loaded() const { return sound.getNumSamples() >= blockSize && sampleRate > 0; }
+
+    void run() override
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto blockMs = 1000.0 * blockSize / sampleRate;
+        auto due = juce::Time::getMillisecondCounterHiRes();
+
+        for (int position = 0; ! threadShouldExit(); position = (position + blockSize) % (sound.getNumSamples() - blockSize))
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, sound, c, position, blockSize);
+            processor.processBlock (block, midi);
+
+            due += blockMs;
+            if (const auto wait = due - juce::Time::getMillisecondCounterHiRes(); wait > 0)
+                juce::Thread::sleep ((int) wait);
+        }
+    }
+
+private:
+    static constexpr int blockSize = 512;
+    QuillowProcessor& processor;
+    juce::AudioBuffer<float> sound;
+    double sampleRate = 0;
+};
+
 class Host : private juce::Timer
 {
 public:
-    Host (int width, juce::File probe) : probeFile (std::move (probe))
+    Host (int width, const juce::String& head, juce::File probe) : probeFile (std::move (probe))
     {
         processor.uiTree.setProperty (uiKey::width, width, nullptr);
+        if (head.isNotEmpty())
+            processor.uiTree.setProperty (uiKey::head, head, nullptr);
         editor.reset (processor.createEditor());
         editor->setTopLeftPosition (40, 30);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
@@ -34,7 +84,21 @@ public:
         startTimer (50);
     }
 
-    ~Host() override { editor.reset(); }
+    ~Host() override
+    {
+        if (player != nullptr)
+            player->stopThread (2000);
+        editor.reset();
+    }
+
+    bool play (const juce::File& file)
+    {
+        player = std::make_unique<Player> (processor, file);
+        if (! player->loaded())
+            return false;
+        player->startThread (juce::Thread::Priority::high);
+        return true;
+    }
 
 private:
     void timerCallback() override
@@ -66,6 +130,7 @@ private:
     }
 
     QuillowProcessor processor;
+    std::unique_ptr<Player> player;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     const juce::File probeFile;
     bool announced = false;
@@ -75,7 +140,8 @@ private:
 int main (int argc, char** argv)
 {
     int width = 1000;
-    juce::File probeFile;
+    juce::String head;
+    juce::File probeFile, sound;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const juce::String option (argv[i]), value (argv[i + 1]);
@@ -83,10 +149,14 @@ int main (int argc, char** argv)
             width = value.getIntValue();
         else if (option == "--probe-file")
             probeFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (option == "--head")
+            head = value;
+        else if (option == "--play")
+            sound = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     }
     if (probeFile == juce::File())
     {
-        std::cerr << "usage: quillow_window_host [--width 1000] --probe-file path\n";
+        std::cerr << "usage: quillow_window_host [--width 1000] [--head HD|PIXEL|2D|SCOPE] [--play sound.wav] --probe-file path\n";
         return 2;
     }
     // No version check from a test window.
@@ -95,7 +165,12 @@ int main (int argc, char** argv)
     gl::prepareX11Host();
     const juce::ScopedJuceInitialiser_GUI juce;
     {
-        Host host (width, probeFile);
+        Host host (width, head, probeFile);
+        if (sound != juce::File() && ! host.play (sound))
+        {
+            std::cerr << "could not read " << sound.getFullPathName() << "\n";
+            return 1;
+        }
         juce::MessageManager::getInstance()->runDispatchLoop();
     }
     return 0;

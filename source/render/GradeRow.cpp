@@ -1,0 +1,95 @@
+#include "render/GradeRow.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+    #include <immintrin.h>
+    #define QUILLOW_GRADE_X86 1
+#endif
+
+namespace quillow
+{
+namespace
+{
+// One pixel at a time, with the same arithmetic as the vector forms.
+void gradePortable (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, int satExtra, int conExtra)
+{
+    const auto upperWeight = 256 - glow.lowerWeight;
+
+    for (int x = 0; x < pixels; ++x, in += 4, glow.upper += 4, glow.lower += 4, out += 4)
+    {
+        const auto luma = (19 * in[0] + 183 * in[1] + 54 * in[2]) >> 8;
+
+        for (int c = 0; c < 3; ++c)
+        {
+            const auto g = (glow.upper[c] * upperWeight + glow.lower[c] * glow.lowerWeight) >> 8;
+            const int t = in[c] + (((in[c] - luma) * satExtra) >> 8) - 128;
+            const auto v = std::clamp (t + ((t * conExtra) >> 8), -128, 127);
+            out[c] = (uint8_t) std::min (v + (((127 - v) * g) >> 8) + 128, 255);
+        }
+
+        out[3] = 255;
+    }
+}
+
+#if QUILLOW_GRADE_X86
+    #define QL_V __m128i
+    #define QL(op) _mm_##op
+    #define QL_OR _mm_or_si128
+    #define QL_ZERO _mm_setzero_si128()
+    #define QL_LOAD _mm_loadu_si128
+    #define QL_STORE _mm_storeu_si128
+    #define QL_NAME(name) name##Sse2
+    #include "render/GradeRowLanes.inc"
+    #undef QL_V
+    #undef QL
+    #undef QL_OR
+    #undef QL_ZERO
+    #undef QL_LOAD
+    #undef QL_STORE
+    #undef QL_NAME
+
+    #pragma GCC push_options
+    #pragma GCC target("avx2")
+    #define QL_V __m256i
+    #define QL(op) _mm256_##op
+    #define QL_OR _mm256_or_si256
+    #define QL_ZERO _mm256_setzero_si256()
+    #define QL_LOAD _mm256_loadu_si256
+    #define QL_STORE _mm256_storeu_si256
+    #define QL_NAME(name) name##Avx2
+    #include "render/GradeRowLanes.inc"
+    #undef QL_V
+    #undef QL
+    #undef QL_OR
+    #undef QL_ZERO
+    #undef QL_LOAD
+    #undef QL_STORE
+    #undef QL_NAME
+    #pragma GCC pop_options
+#endif
+} // namespace
+
+GradeIsa bestGradeIsa()
+{
+#if QUILLOW_GRADE_X86
+    static const auto best = __builtin_cpu_supports ("avx2") ? GradeIsa::avx2 : GradeIsa::sse2;
+    return best;
+#else
+    return GradeIsa::portable;
+#endif
+}
+
+void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, int saturation, int contrast, GradeIsa isa)
+{
+    const auto satExtra = saturation - 256, conExtra = contrast - 256;
+
+#if QUILLOW_GRADE_X86
+    if (isa == GradeIsa::avx2)
+        return gradeRowAvx2 (in, glow, out, pixels, satExtra, conExtra);
+    if (isa == GradeIsa::sse2)
+        return gradeRowSse2 (in, glow, out, pixels, satExtra, conExtra);
+#endif
+    gradePortable (in, glow, out, pixels, satExtra, conExtra);
+}
+} // namespace quillow
