@@ -3,6 +3,7 @@
 #include "gl/ColourRamps.h"
 #include "gl/OpenGLAvailable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,7 +46,7 @@ constexpr float kSceneHeight = 2.8f;
 
 // The share of the render thread's time that renders may take; a renderer in
 // software may use every core for each one.
-constexpr double kRenderShare = 0.15;
+constexpr double kRenderShare = 0.12;
 
 double seconds()
 {
@@ -118,6 +119,7 @@ void Mibbet3D::detach()
 
     const std::scoped_lock guard (lock);
     ready = false;
+    kept = {};
 }
 
 bool Mibbet3D::post (const Uniforms& state, int width, int height)
@@ -132,6 +134,19 @@ bool Mibbet3D::post (const Uniforms& state, int width, int height)
     sent = next;
     {
         const std::scoped_lock guard (lock);
+        for (auto& k : kept)
+        {
+            if (k.pixels != nullptr && std::memcmp (&k.state, &next, sizeof (Posted)) == 0)
+            {
+                // Seen lately: hand its image over and drop any render still to come.
+                k.lastUse = ++uses;
+                lastImage = { next.width, next.height, 0, k.pixels };
+                ready = true;
+                ++serial;
+                dirty = false;
+                return true;
+            }
+        }
         pending = next;
         dirty = true;
     }
@@ -245,6 +260,8 @@ void Mibbet3D::renderOpenGL()
     restUntil = end + (end - start) * (1.0 / kRenderShare - 1.0);
 
     const std::scoped_lock guard (lock);
+    auto& oldest = *std::min_element (kept.begin(), kept.end(), [] (const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+    oldest = { job, pixels, ++uses };
     lastImage = { job.width, job.height, 0, std::move (pixels) };
     ready = true;
     ++serial;

@@ -22,6 +22,8 @@ namespace gl
 // The render thread renders only the newest state, and rests between renders
 // so that a slow (software) renderer spends at most a share of its time on
 // the figure: the figure then moves less often instead of falling behind.
+// The images of the last few states are kept, so a state seen again (the
+// eyes shut and open again) is shown without a render.
 class Mibbet3D : public juce::OpenGLRenderer
 {
 public:
@@ -79,7 +81,7 @@ public:
     // OpenGL is unusable here: set once, never cleared.
     bool hasFailed() const { return failed.load(); }
 
-    // Images rendered since the context was created.
+    // Images handed over since the context was created, rendered or kept ones.
     uint64_t rendered() const;
 
     // Wall time of the last render and read-back, in seconds.
@@ -122,6 +124,15 @@ private:
     bool ready = false;
     uint64_t serial = 0;
     double renderSeconds = 0;
+
+    struct Kept
+    {
+        Posted state;
+        std::shared_ptr<std::vector<uint8_t>> pixels;
+        uint64_t lastUse = 0;
+    };
+    std::array<Kept, 4> kept;
+    uint64_t uses = 0;
 
     // Message thread only.
     Posted sent;

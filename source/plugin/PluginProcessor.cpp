@@ -65,6 +65,7 @@ float QuillowProcessor::outputGain() const noexcept
 void QuillowProcessor::prepareToPlay (double sampleRate, int)
 {
     wide.prepare (sampleRate);
+    listenMix.prepare (sampleRate);
     outputAverages.setSampleRate (sampleRate);
     mixSmoothed.reset (sampleRate, rampSeconds);
     gainSmoothed.reset (sampleRate, rampSeconds);
@@ -126,6 +127,9 @@ void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     freshStart = false;
     render (buffer, 1.0f);
     feedScope (buffer);
+
+    if (buffer.getNumChannels() >= 2)
+        listenMix.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples(), listen.get());
 }
 
 void QuillowProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -299,6 +303,8 @@ void QuillowProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuillowProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A restored project opens in stereo; the fade takes the audio there.
+    listen.set (dsp::Listen::stereo);
     projectState.restore (data, sizeInBytes);
 }
 

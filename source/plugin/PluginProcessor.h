@@ -2,6 +2,7 @@
 
 #include "plugin/OutputAverages.h"
 #include "plugin/ProjectState.h"
+#include "plugin/ListenSwitch.h"
 #include "plugin/ScopeRing.h"
 #include "dsp/Wide.h"
 
@@ -82,6 +83,10 @@ public:
     // The output for the vectorscope, written only while a screen watches it.
     ScopeRing scope;
 
+    // What the outputs carry for monitoring, after everything else; the
+    // meters and the scope show the stereo output whatever it is.
+    ListenSwitch listen;
+
 private:
     struct RawParameters
     {
@@ -113,6 +118,7 @@ private:
 
     RawParameters raw;
     dsp::Wide wide;
+    dsp::ListenMix listenMix;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoothed, gainSmoothed;
     float wetAmount = 1.0f;

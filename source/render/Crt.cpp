@@ -99,6 +99,39 @@ int scanlineCount (int pixelScale, int physicalHeight)
     return count;
 }
 
+// One row of the overlay: the stripe's own channel, the other two and the
+// alpha, each as one double a pixel. Branch-free, so the compiler can use
+// vectors; outside the vignette and the glare the factors are exactly 1 and
+// the added terms exactly 0, so every value is what the plain form computes.
+__attribute__ ((target_clones ("avx2", "default")))
+void overlayRow (const double* columnVignette, const double* columnGlare, double rowVignette, double rowGlare,
+                 double stripe, double alphaBase, int width, double* stripeOut, double* otherOut, double* alphaOut)
+{
+    for (int x = 0; x < width; ++x)
+    {
+        auto lit = stripe, other = 0.0, alpha = alphaBase;
+
+        const auto r2 = columnVignette[x] + rowVignette;
+        const auto inVignette = r2 > 0.3364;
+        const auto v = std::min ((std::sqrt (r2) - 0.58) / 0.42 * 0.73, 0.73);
+        const auto keep = inVignette ? 1.0 - v : 1.0;
+        lit *= keep;
+        other *= keep;
+        alpha = alpha * keep + (inVignette ? v : 0.0);
+
+        const auto e2 = columnGlare[x] + rowGlare;
+        const auto inGlare = e2 < 0.20106253;
+        const auto glare = inGlare ? (std::sqrt (e2) / -1.18 / 0.38 + 1.0) * 0.09 : 0.0;
+        lit = lit * (1.0 - glare) + glare;
+        other = other * (1.0 - glare) + glare;
+        alpha = alpha * (1.0 - glare) + glare;
+
+        stripeOut[x] = lit;
+        otherOut[x] = other;
+        alphaOut[x] = alpha;
+    }
+}
+
 juce::Image buildOverlay (int width, int height, CrtMode mode, int pixelScale)
 {
     juce::Image image (juce::Image::ARGB, width, height, true, juce::NativeImageType());
@@ -122,46 +155,25 @@ juce::Image buildOverlay (int width, int height, CrtMode mode, int pixelScale)
         columnGlare[(size_t) x] = juce::square (nx - 0.24);
     }
 
+    std::vector<double> lit ((size_t) width), other ((size_t) width), alpha ((size_t) width);
     const auto stride = data.pixelStride;
 
     for (int y = 0; y < height; ++y)
     {
         const auto scanline = std::clamp (dark (y + 1) - dark (y), 0.0, 1.0) * scanlineStrength;
         const auto ny = (y + 0.5) / height;
-        const auto rowVignette = juce::square (ny - 0.5);
-        const auto rowGlare = juce::square (ny - 0.1);
-        auto* pixel = data.getLinePointer (y);
+        overlayRow (columnVignette.data(), columnGlare.data(), juce::square (ny - 0.5), juce::square (ny - 0.1),
+                    stripe, scanline * (1.0 - stripe) + stripe, width, lit.data(), other.data(), alpha.data());
 
+        // The stripe lights red, green and blue in turn.
+        auto* pixel = data.getLinePointer (y);
         for (int x = 0; x < width; ++x, pixel += stride)
         {
-            double rgb[3] = { 0.0, 0.0, 0.0 };
-            rgb[x % 3] = stripe;
-            auto alpha = scanline * (1.0 - stripe) + stripe;
-
-            const auto r2 = columnVignette[(size_t) x] + rowVignette;
-
-            if (r2 > 0.3364)
-            {
-                const auto v = std::min ((std::sqrt (r2) - 0.58) / 0.42 * 0.73, 0.73);
-                for (auto& c : rgb)
-                    c *= 1.0 - v;
-                alpha = alpha * (1.0 - v) + v;
-            }
-
-            const auto e2 = columnGlare[(size_t) x] + rowGlare;
-
-            if (e2 < 0.20106253)
-            {
-                const auto glare = (std::sqrt (e2) / -1.18 / 0.38 + 1.0) * 0.09;
-                for (auto& c : rgb)
-                    c = c * (1.0 - glare) + glare;
-                alpha = alpha * (1.0 - glare) + glare;
-            }
-
-            pixel[0] = toByte (rgb[2]);
-            pixel[1] = toByte (rgb[1]);
-            pixel[2] = toByte (rgb[0]);
-            pixel[3] = toByte (alpha);
+            const auto channel = x % 3;
+            pixel[0] = toByte (channel == 2 ? lit[(size_t) x] : other[(size_t) x]);
+            pixel[1] = toByte (channel == 1 ? lit[(size_t) x] : other[(size_t) x]);
+            pixel[2] = toByte (channel == 0 ? lit[(size_t) x] : other[(size_t) x]);
+            pixel[3] = toByte (alpha[(size_t) x]);
         }
     }
 

@@ -25,6 +25,7 @@ enum : int
     outputBar = 15,
     version = 17,
     settingsBody = 18,
+    listen = 19,
     firstMode = 40,     // + WideMode
     firstSwatch = 50,   // + palette index
     firstRow = 100,     // + settings row

@@ -38,6 +38,7 @@ juce::StringArray helpText (const juce::String& key)
         { uiKey::fps, { "FRAME RATE", "Images per second of the screen: 30 (lighter, default) or 60 (smoother).", "Kept on this computer." } },
         { uiKey::eco, { "ECO MODE", "Lightest graphics: 2D MIBBET, no CRT effects, 15 images per second.", "Kept on this computer." } },
         { "safe", { "SAFE", "Keeps the side quieter than the middle, so the sound never goes out of phase.", "Part of the sound and the presets." } },
+        { "listen", { "LISTEN", "Click to hear the mono sum, then the side alone, then stereo again.", "Not saved: every project opens in stereo." } },
         { "ver", { "VERSION", "Your version. When a newer one is on " QUILLOW_SITE_NAME ", it shows here.", "Click it to open the page." } },
     };
 
@@ -66,6 +67,7 @@ juce::String helpKey (int id)
         case mixBar: return "mix";
         case outputBar: return "out";
         case version: return "ver";
+        case listen: return "listen";
         default: break;
     }
     if (id >= mode ((int) WideMode::doubler) && id <= mode ((int) WideMode::haas))

@@ -22,6 +22,7 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
       port (p.apvts),
       settings (p.uiTree, settingsFile, parameters),
       presets (parameters, p.uiTree, Settings::defaultPresetFolder()),
+      actions (parameters, settings, presets, p.listen, ui, *update, state, clock),
       scene (p, parameters, settings)
 {
     setOpaque (true);

@@ -110,7 +110,7 @@ public:
     ScreenState state;
     Hits hits;
 
-    ControlActions actions { parameters, settings, presets, ui, *update, state, clock };
+    ControlActions actions;
     PointerInput input { *this, port, parameters, actions, state, hits, clock };
 
     PanelView panel { parameters, ui, *update };

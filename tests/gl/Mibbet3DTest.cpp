@@ -200,7 +200,7 @@ TEST_F (Mibbet3DRender, ASlowRendererRendersLessOftenInsteadOfFallingBehind)
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (2000);
     while (std::chrono::steady_clock::now() < until)
     {
-        pose.gaze = pose.gaze > 0 ? -0.5f : 0.5f;
+        pose.gaze = pose.gaze > 0.9f ? -0.9f : pose.gaze + 1.0f / 64.0f; // never a pose seen before
         const auto count = m.rendered();
         m.post (pose, 900, 336);
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
@@ -209,4 +209,24 @@ TEST_F (Mibbet3DRender, ASlowRendererRendersLessOftenInsteadOfFallingBehind)
     }
     EXPECT_GT (m.rendered(), before) << "the figure still moves";
     EXPECT_LE (busy, 0.3 * 2.0) << m.rendered() - before << " renders of about " << m.lastRenderSeconds() * 1000 << " ms in 2 s";
+}
+
+// Eyes shut and open again: the states seen lately come back without a render.
+TEST_F (Mibbet3DRender, AStateSeenLatelyIsShownWithoutARender)
+{
+    auto open = widePose();
+    auto shut = open;
+    shut.blink = 1.0f;
+    const auto first = renderOnce (open, 150, 56);
+    const auto second = renderOnce (shut, 150, 56);
+    ASSERT_NE (second.pixels, nullptr);
+
+    auto& m = mibbet();
+    gl::Mibbet3D::Frame frame;
+    ASSERT_TRUE (m.post (open, 150, 56));
+    ASSERT_TRUE (m.take (frame));
+    EXPECT_EQ (frame.pixels, first.pixels) << "handed over at once, from the kept image";
+    ASSERT_TRUE (m.post (shut, 150, 56));
+    ASSERT_TRUE (m.take (frame));
+    EXPECT_EQ (frame.pixels, second.pixels);
 }

@@ -99,10 +99,13 @@ TEST_F (Screen3DHead, Shows2DUntilTheFirstImageThenRendersOnlyOnChange)
     EXPECT_EQ (s.scene.figure3D.renderer.rendered(), images);
     EXPECT_FALSE (s.renderNow());
 
-    // A new pose is rendered once and replaces the image.
+    // A new pose is rendered, after the renderer's rest, and replaces the image.
     setPlain (paramId::wide, 1.0f);
-    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.scene.motion.shownWide > 0.999f && s.scene.figure3D.current.id == s.scene.figure3D.renderer.rendered(); }));
-    EXPECT_GT (s.scene.figure3D.renderer.rendered(), images);
+    ASSERT_TRUE (waitFor ([&] {
+        s.renderNow();
+        const auto& renderer = s.scene.figure3D.renderer;
+        return s.scene.motion.shownWide > 0.999f && renderer.rendered() > images && s.scene.figure3D.current.id == renderer.rendered();
+    }));
 }
 
 TEST_F (Screen3DHead, RenderSizeAndPlacementFollowHeadAndScale)

@@ -22,6 +22,11 @@ Change both (Change a, Change b)
 
 const Change nothing = [] (QuillowProcessor&) {};
 
+Change listen (dsp::Listen to)
+{
+    return [=] (QuillowProcessor& p) { p.listen.set (to); };
+}
+
 struct ClickCase
 {
     const char* name;
@@ -57,6 +62,9 @@ TEST (Clicks, SwitchesAndBypassStayAsSmoothAsTheSignal)
         { "un-bypass", nothing, true, nothing, false },
         { "bypass in Doubler", set (paramId::wideMode, 0), false, nothing, true },
         { "un-bypass in Chorus", set (paramId::wideMode, 1), true, nothing, false },
+        { "listen to mono", nothing, false, listen (dsp::Listen::mono), false },
+        { "listen from mono to side", listen (dsp::Listen::mono), false, listen (dsp::Listen::side), false },
+        { "listen from side to stereo", listen (dsp::Listen::side), false, listen (dsp::Listen::stereo), false },
     };
 
     for (const auto& c : cases)

@@ -243,3 +243,13 @@ TEST (WrapWords, FillsLinesUpToTheWidth)
                            Case { "", 96, {} } })
         EXPECT_EQ (wrapWords (c.text, c.width, measure), c.lines) << c.text << " at " << c.width;
 }
+
+TEST_F (ScreenHelp, TheCorrLabelExplainsListen)
+{
+    restOn (controlId::listen, 1.2);
+    ASSERT_FALSE (bubble().isEmpty());
+    EXPECT_TRUE (textRuns (screen().canvas).contains ("LISTEN"));
+    EXPECT_EQ (helpText (helpKey (controlId::listen)),
+               juce::StringArray ({ "LISTEN", "Click to hear the mono sum, then the side alone, then stereo again.",
+                                    "Not saved: every project opens in stereo." }));
+}

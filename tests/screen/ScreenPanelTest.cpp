@@ -40,6 +40,7 @@ TEST_F (ScreenPanel, AddsTheControlRegionsInDrawingOrder)
         { 6, 141, 6, 10, 12 },
         { 7, 206, 6, 10, 12 },
         { 9, 6, 21, 308, 118 },
+        { 19, 10, 130, 19, 7 }, // the CORR label, LISTEN's switch
         { 40, 9, 144.5f, 33, 10 },
         { 41, 44, 144.5f, 33, 10 },
         { 42, 9, 155.5f, 33, 10 },

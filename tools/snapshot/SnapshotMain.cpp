@@ -4,7 +4,7 @@
 //                    [--set paramId=plainValue ...] [--signal sound.wav]
 //                    [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]
 //                    [--blink] [--reaction N] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]
-//                    --out picture.png
+//                    [--listen STEREO|MONO|SIDE] --out picture.png
 //
 // The display settings go into the project's UI properties, so the computer's
 // own settings file is neither used nor changed. A signal file is played
@@ -49,6 +49,7 @@ struct Options
     Screen::ScenePose pose;
     int restOn = 0; // control id, 0 for none
     bool help = false;
+    dsp::Listen listen = dsp::Listen::stereo;
 };
 
 bool isControlId (const juce::String& value)
@@ -90,6 +91,8 @@ bool parse (int argc, char** argv, Options& o)
             o.crt = value;
         else if (option == "--head")
             o.head = value;
+        else if (option == "--listen" && (value == "STEREO" || value == "MONO" || value == "SIDE"))
+            o.listen = value == "MONO" ? dsp::Listen::mono : value == "SIDE" ? dsp::Listen::side : dsp::Listen::stereo;
         else if (option == "--set" && value.contains ("="))
             o.params.set (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
         else if (option == "--level")
@@ -212,6 +215,7 @@ int snapshot (const Options& o)
         p->setValueNotifyingHost (p->convertTo0to1 (o.params[id].getFloatValue()));
     }
 
+    processor.listen.set (o.listen);
     processor.scope.watch();
     const auto stopWatching = juce::ScopeGuard { [&] { processor.scope.unwatch(); } };
     if (o.signal != juce::File() && ! play (processor, o.signal))
@@ -259,7 +263,7 @@ int main (int argc, char** argv)
                      "                        [--crt STRONG|LIGHT|OFF] [--set paramId=plainValue ...] [--signal file.wav]\n"
                      "                        [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]\n"
                      "                        [--blink] [--reaction N] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]\n"
-                     "                        --out file.png\n";
+                     "                        [--listen STEREO|MONO|SIDE] --out file.png\n";
         return 2;
     }
     // A picture needs no version check: read a feed that does not exist unless one is given.

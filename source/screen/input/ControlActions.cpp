@@ -4,6 +4,7 @@
 #include "model/Presets.h"
 #include "model/Settings.h"
 #include "model/UiKeys.h"
+#include "plugin/ListenSwitch.h"
 #include "plugin/ParameterIds.h"
 #include "render/Palettes.h"
 #include "screen/ControlId.h"
@@ -31,11 +32,12 @@ constexpr double kMessageSeconds = 1.8;
 constexpr int kPaletteRow = 0; // the settings page's COLORS row
 } // namespace
 
-ControlActions::ControlActions (Parameters& p, Settings& s, Presets& pr, juce::ValueTree uiTree,
+ControlActions::ControlActions (Parameters& p, Settings& s, Presets& pr, ListenSwitch& l, juce::ValueTree uiTree,
                                 const services::UpdateCheck& u, ScreenState& st, const ScreenClock& c)
     : parameters (p),
       settings (s),
       presets (pr),
+      listen (l),
       ui (std::move (uiTree)),
       update (u),
       state (st),
@@ -81,6 +83,10 @@ void ControlActions::click (int id)
     else if (id == controlId::nextPreset || id == controlId::presetName)
     {
         say (presets.step (+1));
+    }
+    else if (id == controlId::listen)
+    {
+        listen.cycle();
     }
     else if (id == controlId::monoSafe)
     {

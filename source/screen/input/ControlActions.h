@@ -9,6 +9,7 @@
 
 namespace quillow
 {
+class ListenSwitch;
 class Parameters;
 class Presets;
 class Settings;
@@ -22,7 +23,7 @@ class UpdateCheck;
 class ControlActions
 {
 public:
-    ControlActions (Parameters& parameters, Settings& settings, Presets& presets, juce::ValueTree ui,
+    ControlActions (Parameters& parameters, Settings& settings, Presets& presets, ListenSwitch& listen, juce::ValueTree ui,
                     const services::UpdateCheck& update, ScreenState& state, const ScreenClock& clock);
 
     // The click on a control (released where it was pressed).
@@ -50,6 +51,7 @@ private:
     Parameters& parameters;
     Settings& settings;
     Presets& presets;
+    ListenSwitch& listen;
     juce::ValueTree ui;
     const services::UpdateCheck& update;
     ScreenState& state;

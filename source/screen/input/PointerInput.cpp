@@ -24,7 +24,7 @@ bool isPopupClick (const juce::MouseEvent& e)
 bool actsOncePerMultiClick (int id)
 {
     using namespace controlId;
-    if (id == settings || id == help || id == save || id == monoSafe || id == version
+    if (id == settings || id == help || id == save || id == monoSafe || id == version || id == listen
         || (id >= mode ((int) WideMode::doubler) && id <= mode ((int) WideMode::haas)))
         return true;
 

@@ -177,7 +177,16 @@ void SceneView::corrMeter (const Frame& f) const
     auto& canvas = f.canvas;
     const auto& colour = f.palette.colour;
     const auto c = motion.shownCorr + 0.0f; // no "-0.00"
-    canvas.text ("CORR", 11, 131, colour[15]);
+
+    // The label is LISTEN's switch; while the outputs carry the mono sum or
+    // the side it says so, blinking once a second (steady in eco mode).
+    const auto listening = processor.listen.get();
+    const juce::String label = listening == dsp::Listen::mono ? "MONO" : listening == dsp::Listen::side ? "SIDE" : "CORR";
+    if (listening == dsp::Listen::stereo)
+        canvas.text (label, 11, 131, colour[15]);
+    else if (settings.get (uiKey::eco) == "ON" || std::fmod (f.now, 1.0) < 0.5)
+        canvas.text (label, 11, 131, colour[17]);
+    f.hits.push_back ({ controlId::listen, 10, 130, (float) canvas.tw (label) + 2, 7 });
     canvas.rect (30, 132, 250, 3, kBlack);
 
     for (int i = 0; 1.5f * (float) i < 250; ++i)
