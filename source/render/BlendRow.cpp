@@ -31,35 +31,15 @@ void blendPortable (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int
 }
 
 #if QUILLOW_BLEND_X86
-    #define QL_V __m128i
-    #define QL(op) _mm_##op
-    #define QL_ZERO _mm_setzero_si128()
-    #define QL_LOAD _mm_loadu_si128
-    #define QL_STORE _mm_storeu_si128
-    #define QL_NAME(name) name##Sse2
+    #include "render/VectorLanes128.inc"
     #include "render/BlendRowLanes.inc"
-    #undef QL_V
-    #undef QL
-    #undef QL_ZERO
-    #undef QL_LOAD
-    #undef QL_STORE
-    #undef QL_NAME
+    #include "render/VectorLanesEnd.inc"
 
     #pragma GCC push_options
     #pragma GCC target("avx2")
-    #define QL_V __m256i
-    #define QL(op) _mm256_##op
-    #define QL_ZERO _mm256_setzero_si256()
-    #define QL_LOAD _mm256_loadu_si256
-    #define QL_STORE _mm256_storeu_si256
-    #define QL_NAME(name) name##Avx2
+    #include "render/VectorLanes256.inc"
     #include "render/BlendRowLanes.inc"
-    #undef QL_V
-    #undef QL
-    #undef QL_ZERO
-    #undef QL_LOAD
-    #undef QL_STORE
-    #undef QL_NAME
+    #include "render/VectorLanesEnd.inc"
     #pragma GCC pop_options
 #endif
 } // namespace
