@@ -79,3 +79,30 @@ TEST (Listen, IsNotSavedAndARestoredProjectPlaysStereo)
     QuillowProcessor fresh;
     EXPECT_EQ (fresh.listen.get(), dsp::Listen::stereo);
 }
+
+// The meters judge the width, so they read the stereo output whatever is
+// listened to; the host's bypass passes the input through untouched.
+TEST (Listen, MetersReadTheStereoOutputAndBypassPassesTheInput)
+{
+    const auto correlationWhile = [] (dsp::Listen listen) {
+        QuillowProcessor processor;
+        setParam (processor, paramId::wide, 1.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+        processor.listen.set (listen);
+        Player (processor, noise (6)).play ((int) (0.2 * sampleRate));
+        return processor.outputCorrelation.load();
+    };
+    const auto stereo = correlationWhile (dsp::Listen::stereo);
+    EXPECT_LT (stereo, 0.99f);
+    EXPECT_FLOAT_EQ (correlationWhile (dsp::Listen::mono), stereo);
+    EXPECT_FLOAT_EQ (correlationWhile (dsp::Listen::side), stereo);
+
+    QuillowProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.listen.set (dsp::Listen::mono);
+    Player player (processor, noise (7));
+    player.play (blockSize, true); // bypassed from the first block
+    const auto [in, out] = player.play ((int) (0.05 * sampleRate), true);
+    EXPECT_EQ (out.left, in.left);
+    EXPECT_EQ (out.right, in.right);
+}
