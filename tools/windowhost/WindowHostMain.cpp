@@ -81,7 +81,9 @@ public:
         editor->setTopLeftPosition (40, 30);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
-        startTimer (50);
+        // A probe is answered within a quarter of a second; the timer adds no
+        // more wakeups than that to what an editor costs on its own.
+        startTimer (250);
     }
 
     ~Host() override
