@@ -206,8 +206,6 @@ TEST_F (ScreenPointer, PopupMenuClicksDoNothing)
 
 TEST_F (ScreenPointer, MultiClicksActOnceOnTogglesAndOnEveryClickElsewhere)
 {
-    // Rows of the settings page stand in with regions of their own.
-    const auto rowsPage = [this] (int id) { screen().hits = { { id, 0, 30, 320, 100 } }; };
     const auto doubleClick = [this] (float x, float y) {
         click (x, y, 1);
         click (x, y, 2);
@@ -227,16 +225,16 @@ TEST_F (ScreenPointer, MultiClicksActOnceOnTogglesAndOnEveryClickElsewhere)
     doubleClick (60, 149);
     EXPECT_EQ ((int) plain (paramId::chorusType), (int) ChorusType::two);
 
-    rowsPage (controlId::row (4)); // frame rate: two options
-    doubleClick (100, 50);
+    // The settings page's rows: row r is centred on y = 41.5 + 11 r, its arrows at x = 217 and 279.
+    click (296, 12);
+    screen().renderNow();
+    doubleClick (100, 85.5); // frame rate: two options
     EXPECT_EQ (screen().settings.get (uiKey::fps), "60");
 
-    rowsPage (controlId::rowRight (1)); // pixels: four options
-    doubleClick (100, 50);
+    doubleClick (279, 52.5); // pixels: four options
     EXPECT_EQ (screen().settings.get (uiKey::pixels), "1");
 
-    rowsPage (controlId::rowLeft (2)); // CRT: three options, OFF before the clicks
-    doubleClick (100, 50);
+    doubleClick (217, 63.5); // CRT: three options, OFF before the clicks
     EXPECT_EQ (screen().settings.get (uiKey::crt), "STRONG");
 }
 
@@ -332,20 +330,22 @@ TEST_F (ScreenPointer, TheVersionRowOpensOnlyTheMakersPage)
 {
     juce::StringArray opened;
     screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
-    screen().hits = { { controlId::version, 0, 30, 320, 100 } };
+    click (296, 12); // the settings page, with the version row at y = 129 to 139
+    screen().renderNow();
 
-    move (100, 50);
+    move (100, 134);
     EXPECT_TRUE (screen().getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
-    click (100, 50);
+    click (100, 134);
     EXPECT_TRUE (opened.isEmpty()) << "no newer version known";
 
     storeOnComputer ("updateVersion", "9.0.0");
     screenPtr.reset();
     screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
-    screen().hits = { { controlId::version, 0, 30, 320, 100 } };
-    move (100, 50);
+    click (296, 12);
+    screen().renderNow();
+    move (100, 134);
     EXPECT_TRUE (screen().getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
-    click (100, 50);
+    click (100, 134);
     EXPECT_EQ (opened, juce::StringArray (QUILLOW_PRODUCT_URL));
 }
 
