@@ -40,6 +40,22 @@ CellPosition cellPosition (int pixel, int pixelScale, double lastPosition)
     return { cell, (int) std::floor ((g - cell) * 256.0) };
 }
 
+// One row of glow bytes: each pixel between the cells left and right of it,
+// with the right one's weight. Plain loops the compiler can turn into vectors.
+__attribute__ ((target_clones ("avx2", "default")))
+void glowRow (const float* cells, const int* columnCell, const float* rightWeight, int width, uint8_t* dest)
+{
+    for (int x = 0; x < width; ++x)
+    {
+        const auto* left = cells + columnCell[x] * 3;
+        const auto f = rightWeight[x];
+
+        for (int c = 0; c < 3; ++c)
+            dest[4 * x + 2 - c] = (uint8_t) std::clamp ((int) ((left[c] * (1.0f - f) + left[c + 3] * f) * 255.0f + 0.5f), 0, 255);
+        dest[4 * x + 3] = 0;
+    }
+}
+
 void gradeRectangle (const juce::Image::BitmapData& canvas, juce::Image::BitmapData& out,
                      juce::Rectangle<int> area, const std::vector<uint8_t>& glowRows, int pixelScale,
                      const Grading& grading)
@@ -347,21 +363,13 @@ void Crt::makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode
 
     // Four bytes a pixel in the canvas's own order (B, G, R, unused), as the grading reads them.
     glowRows.resize ((size_t) kGridH * (size_t) width * 4);
-    auto* dest = glowRows.data();
+    glowColumnWeight.resize ((size_t) width);
+    for (int x = 0; x < width; ++x)
+        glowColumnWeight[(size_t) x] = (float) glowColumnFraction[(size_t) x] / 256.0f;
 
     for (int row = 0; row < kGridH; ++row)
-    {
-        for (int x = 0; x < width; ++x, dest += 4)
-        {
-            const auto* left = glowGrid.data() + at (glowColumnCell[(size_t) x], row);
-            const auto* right = left + 3;
-            const auto f = (float) glowColumnFraction[(size_t) x] / 256.0f;
-
-            for (int c = 0; c < 3; ++c)
-                dest[2 - c] = (uint8_t) std::clamp ((int) ((left[c] * (1.0f - f) + right[c] * f) * 255.0f + 0.5f), 0, 255);
-            dest[3] = 0;
-        }
-    }
+        glowRow (glowGrid.data() + at (0, row), glowColumnCell.data(), glowColumnWeight.data(), width,
+                 glowRows.data() + (size_t) row * (size_t) width * 4);
 }
 
 void Crt::updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pixelScale, bool resizing)

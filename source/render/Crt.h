@@ -57,6 +57,7 @@ private:
     std::vector<float> glowGrid, glowSwap;               // 160 x 100 RGB cells, ping-pong
     std::vector<uint8_t> glowRows;                       // 100 rows x image width x BGR and a spare byte
     std::vector<int> glowColumnCell, glowColumnFraction; // per image column
+    std::vector<float> glowColumnWeight;                 // the fraction as a weight
     int glowParity = 0;                                  // the glow may follow changes when odd
     juce::String compositeKey;
     juce::RectangleList<int> glowDirty;
