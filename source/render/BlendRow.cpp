@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || defined(__i386__)
-    #include <immintrin.h>
-    #define QUILLOW_BLEND_X86 1
-#endif
-
 namespace quillow
 {
 namespace
@@ -30,7 +25,7 @@ void blendPortable (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int
     }
 }
 
-#if QUILLOW_BLEND_X86
+#if QUILLOW_VECTOR_X86
     #include "render/VectorLanes128.inc"
     #include "render/BlendRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
@@ -44,12 +39,12 @@ void blendPortable (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int
 #endif
 } // namespace
 
-void blendRow (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int pixels, uint8_t shadeAlpha, GradeIsa isa)
+void blendRow (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int pixels, uint8_t shadeAlpha, VectorIsa isa)
 {
-#if QUILLOW_BLEND_X86
-    if (isa == GradeIsa::avx2)
+#if QUILLOW_VECTOR_X86
+    if (isa == VectorIsa::avx2)
         return blendRowAvx2 (in, overlay, out, pixels, shadeAlpha);
-    if (isa == GradeIsa::sse2)
+    if (isa == VectorIsa::sse2)
         return blendRowSse2 (in, overlay, out, pixels, shadeAlpha);
 #endif
     blendPortable (in, overlay, out, pixels, shadeAlpha);

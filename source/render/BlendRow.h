@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/GradeRow.h"
+#include "render/VectorIsa.h"
 
 #include <cstdint>
 
@@ -10,5 +10,5 @@ namespace quillow
 // PixelARGB::blend does, byte for byte: first under a black shade of alpha
 // `shadeAlpha`, then under the overlay's pixels, into `out`.
 void blendRow (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int pixels, uint8_t shadeAlpha,
-               GradeIsa isa = bestGradeIsa());
+               VectorIsa isa = bestVectorIsa());
 } // namespace quillow

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || defined(__i386__)
-    #include <immintrin.h>
-    #define QUILLOW_GRADE_X86 1
-#endif
-
 namespace quillow
 {
 namespace
@@ -32,7 +27,7 @@ void gradePortable (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, 
     }
 }
 
-#if QUILLOW_GRADE_X86
+#if QUILLOW_VECTOR_X86
     #include "render/VectorLanes128.inc"
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
@@ -46,24 +41,14 @@ void gradePortable (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, 
 #endif
 } // namespace
 
-GradeIsa bestGradeIsa()
-{
-#if QUILLOW_GRADE_X86
-    static const auto best = __builtin_cpu_supports ("avx2") ? GradeIsa::avx2 : GradeIsa::sse2;
-    return best;
-#else
-    return GradeIsa::portable;
-#endif
-}
-
-void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, int saturation, int contrast, GradeIsa isa)
+void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, int saturation, int contrast, VectorIsa isa)
 {
     const auto satExtra = saturation - 256, conExtra = contrast - 256;
 
-#if QUILLOW_GRADE_X86
-    if (isa == GradeIsa::avx2)
+#if QUILLOW_VECTOR_X86
+    if (isa == VectorIsa::avx2)
         return gradeRowAvx2 (in, glow, out, pixels, satExtra, conExtra);
-    if (isa == GradeIsa::sse2)
+    if (isa == VectorIsa::sse2)
         return gradeRowSse2 (in, glow, out, pixels, satExtra, conExtra);
 #endif
     gradePortable (in, glow, out, pixels, satExtra, conExtra);

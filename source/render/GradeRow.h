@@ -1,19 +1,11 @@
 #pragma once
 
+#include "render/VectorIsa.h"
+
 #include <cstdint>
 
 namespace quillow
 {
-// Instruction sets the row kernel can use; every one gives the same bytes.
-enum class GradeIsa
-{
-    portable,
-    sse2,
-    avx2
-};
-
-// The widest instruction set this processor runs.
-GradeIsa bestGradeIsa();
 
 // The glow of one row: two rows of glow (B, G, R, unused bytes a pixel) and
 // the lower one's weight out of 256.
@@ -29,5 +21,5 @@ struct GlowRows
 // from mid-grey by `contrast` / 256 (both 256 to 384), clamped, and lit by its
 // glow in proportion to the headroom above it. Writes opaque pixels to `out`.
 void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels,
-               int saturation, int contrast, GradeIsa isa = bestGradeIsa());
+               int saturation, int contrast, VectorIsa isa = bestVectorIsa());
 } // namespace quillow

@@ -34,11 +34,7 @@ TEST (BlendRow, BlendsAsTheFrameworkDoes)
         o[3] = (uint8_t) alpha;
     }
 
-    std::vector<GradeIsa> isas { GradeIsa::portable };
-    if (bestGradeIsa() != GradeIsa::portable)
-        isas.push_back (GradeIsa::sse2);
-    if (bestGradeIsa() == GradeIsa::avx2)
-        isas.push_back (GradeIsa::avx2);
+    const auto isas = availableVectorIsas();
 
     for (const auto shadeAlpha : { 0, 3, 255 })
     {

@@ -137,11 +137,7 @@ TEST (CrtKernel, GradesEveryColourAsTheTableDoes)
         }
     }
 
-    std::vector<GradeIsa> isas { GradeIsa::portable };
-    if (bestGradeIsa() != GradeIsa::portable)
-        isas.push_back (GradeIsa::sse2);
-    if (bestGradeIsa() == GradeIsa::avx2)
-        isas.push_back (GradeIsa::avx2);
+    const auto isas = availableVectorIsas();
 
     for (const auto lowerWeight : { 0, 181 })
     {

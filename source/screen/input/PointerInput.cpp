@@ -50,7 +50,7 @@ PointerInput::PointerInput (juce::Component& s, ProcessorParameters& pp, Paramet
 
 PointerInput::~PointerInput()
 {
-    wheelGesture.end();
+    // The wheel's burst ends with its own destructor.
     if (const auto* id = dragTarget::paramOf (state.dragId))
         parameters.endGesture (id);
 }

@@ -24,7 +24,7 @@ class PointerInput
 public:
     PointerInput (juce::Component& screen, ProcessorParameters& port, Parameters& parameters,
                   ControlActions& actions, ScreenState& state, const Hits& hits, const ScreenClock& clock);
-    // Ends the gestures of a drag or wheel burst still open.
+    // Ends the gesture of a drag still open; a wheel burst ends with WheelGesture.
     ~PointerInput();
 
     void move (const juce::MouseEvent& e);

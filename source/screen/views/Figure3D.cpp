@@ -12,12 +12,6 @@ constexpr float kUnitsPerSpritePixel = 1.0f / 20.0f;
 constexpr uint8_t kGhostAlpha = 104;
 } // namespace
 
-Figure3D::~Figure3D()
-{
-    renderer.detach();
-    current = {};
-}
-
 bool Figure3D::isThreeD (const juce::String& head)
 {
     return head == "HD" || head == "PIXEL";

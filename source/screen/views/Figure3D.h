@@ -11,8 +11,6 @@ namespace quillow
 class Figure3D
 {
 public:
-    ~Figure3D();
-
     static bool isThreeD (const juce::String& head);
     static gl::Mibbet3D::Uniforms uniforms (const MascotState& state);
 

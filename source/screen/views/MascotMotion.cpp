@@ -43,9 +43,9 @@ void MascotMotion::update (double now, const Input& in)
     next.mouth = std::round (4.0f * std::min (1.6f * peakHold, 1.0f)) / 4.0f;
     next.gaze = gaze;
     next.blink = now - blinkStart < 0.15;
-    if (in.reaction != nullptr && in.reaction->has_value())
+    if (in.reactionHappy.has_value())
     {
-        next.happy = (*in.reaction)->happy;
+        next.happy = *in.reactionHappy;
         next.strain = false;
     }
     else

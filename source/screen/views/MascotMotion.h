@@ -21,7 +21,7 @@ struct MascotMotion
         int mode = 0;
         bool eco = false;
         juce::Point<float> pointer { -1, -1 };
-        const std::optional<Reaction>* reaction = nullptr;
+        std::optional<bool> reactionHappy; // the mood of a reaction showing now
     };
 
     // Advances to `now` and leaves the state to draw in `st`.

@@ -146,7 +146,8 @@ void SceneView::updateMascot (const Frame& f)
     in.mode = (int) parameters.plain (paramId::wideMode);
     in.eco = settings.get (uiKey::eco) == "ON";
     in.pointer = f.state.pointerPos;
-    in.reaction = &f.state.reaction;
+    if (f.state.reaction.has_value())
+        in.reactionHappy = f.state.reaction->happy;
     motion.update (f.now, in);
 }
 
