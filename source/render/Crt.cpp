@@ -1,5 +1,6 @@
 #include "render/Crt.h"
 
+#include "render/CrtOverlay.h"
 #include "render/GradeRow.h"
 
 #include <algorithm>
@@ -89,112 +90,6 @@ juce::RectangleList<int> areaToComposite (bool full, const juce::RectangleList<i
     return area;
 }
 
-uint8_t toByte (double v)
-{
-    return (uint8_t) std::clamp ((int) (v * 255.0 + 0.5), 0, 255);
-}
-
-// Fine pixel scales ask for more scanlines than a small window can show; halve until each
-// has at least 2.5 physical rows.
-int scanlineCount (int pixelScale, int physicalHeight)
-{
-    auto count = 200 * pixelScale;
-
-    if (pixelScale >= 2)
-    {
-        while ((double) physicalHeight / count < 2.5)
-        {
-            const auto before = count;
-            count /= 2;
-
-            if (before <= 401)
-                break;
-        }
-    }
-
-    return count;
-}
-
-// One row of the overlay: the stripe's own channel, the other two and the
-// alpha, each as one double a pixel. Branch-free, so the compiler can use
-// vectors; outside the vignette and the glare the factors are exactly 1 and
-// the added terms exactly 0, so every value is what the plain form computes.
-__attribute__ ((target_clones ("avx2", "default")))
-void overlayRow (const double* columnVignette, const double* columnGlare, double rowVignette, double rowGlare,
-                 double stripe, double alphaBase, int width, double* stripeOut, double* otherOut, double* alphaOut)
-{
-    for (int x = 0; x < width; ++x)
-    {
-        auto lit = stripe, other = 0.0, alpha = alphaBase;
-
-        const auto r2 = columnVignette[x] + rowVignette;
-        const auto inVignette = r2 > 0.3364;
-        const auto v = std::min ((std::sqrt (r2) - 0.58) / 0.42 * 0.73, 0.73);
-        const auto keep = inVignette ? 1.0 - v : 1.0;
-        lit *= keep;
-        other *= keep;
-        alpha = alpha * keep + (inVignette ? v : 0.0);
-
-        const auto e2 = columnGlare[x] + rowGlare;
-        const auto inGlare = e2 < 0.20106253;
-        const auto glare = inGlare ? (std::sqrt (e2) / -1.18 / 0.38 + 1.0) * 0.09 : 0.0;
-        lit = lit * (1.0 - glare) + glare;
-        other = other * (1.0 - glare) + glare;
-        alpha = alpha * (1.0 - glare) + glare;
-
-        stripeOut[x] = lit;
-        otherOut[x] = other;
-        alphaOut[x] = alpha;
-    }
-}
-
-juce::Image buildOverlay (int width, int height, CrtMode mode, int pixelScale)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::NativeImageType());
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-
-    const auto period = (double) height / scanlineCount (pixelScale, height);
-    const auto scanlineStrength = (pixelScale < 3 ? 1.0 : 2.0 / pixelScale) * (mode == CrtMode::strong ? 0.44 : 0.22);
-    const auto stripe = mode == CrtMode::strong ? 0.035 : 0.018;
-
-    // Dark length up to t when the second half of every period is dark.
-    const auto dark = [period] (double t) {
-        return std::floor (t / period) * period / 2 + std::max (std::fmod (t, period) - period / 2, 0.0);
-    };
-
-    // The horizontal halves of the vignette and glare distances, once per column.
-    std::vector<double> columnVignette ((size_t) width), columnGlare ((size_t) width);
-    for (int x = 0; x < width; ++x)
-    {
-        const auto nx = (x + 0.5) / width;
-        columnVignette[(size_t) x] = juce::square ((nx - 0.5) / 1.2);
-        columnGlare[(size_t) x] = juce::square (nx - 0.24);
-    }
-
-    std::vector<double> lit ((size_t) width), other ((size_t) width), alpha ((size_t) width);
-    const auto stride = data.pixelStride;
-
-    for (int y = 0; y < height; ++y)
-    {
-        const auto scanline = std::clamp (dark (y + 1) - dark (y), 0.0, 1.0) * scanlineStrength;
-        const auto ny = (y + 0.5) / height;
-        overlayRow (columnVignette.data(), columnGlare.data(), juce::square (ny - 0.5), juce::square (ny - 0.1),
-                    stripe, scanline * (1.0 - stripe) + stripe, width, lit.data(), other.data(), alpha.data());
-
-        // The stripe lights red, green and blue in turn.
-        auto* pixel = data.getLinePointer (y);
-        for (int x = 0; x < width; ++x, pixel += stride)
-        {
-            const auto channel = x % 3;
-            pixel[0] = toByte (channel == 2 ? lit[(size_t) x] : other[(size_t) x]);
-            pixel[1] = toByte (channel == 1 ? lit[(size_t) x] : other[(size_t) x]);
-            pixel[2] = toByte (channel == 0 ? lit[(size_t) x] : other[(size_t) x]);
-            pixel[3] = toByte (alpha[(size_t) x]);
-        }
-    }
-
-    return image;
-}
 } // namespace
 
 bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>& dirty, CrtMode mode, int pixelScale)
@@ -381,7 +276,7 @@ void Crt::updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pi
     if (key != overlayKey && (! resizing || ! overlay.isValid()))
     {
         overlayKey = key;
-        overlay = buildOverlay (physicalSize.getWidth(), physicalSize.getHeight(), mode, pixelScale);
+        overlay = buildCrtOverlay (physicalSize.getWidth(), physicalSize.getHeight(), mode, pixelScale);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/CrtMode.h"
 #include "render/ScaledComposite.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -10,15 +11,6 @@
 
 namespace quillow
 {
-// How the picture tube is simulated. The numbers are the mode digits of the
-// cache keys.
-enum class CrtMode : int
-{
-    strong = 0,
-    light = 1,
-    off = 2
-};
-
 // The simulated picture tube between the pixel canvas and the window.
 // Message thread only.
 class Crt

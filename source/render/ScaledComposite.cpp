@@ -3,6 +3,7 @@
 #include "render/BlendRow.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quillow
 {
@@ -84,21 +85,14 @@ const juce::Image& ScaledComposite::refresh (const juce::Image& composite, juce:
     for (const auto& area : windowChanged)
         scale (composite, area);
 
-    if (! overlayOnTop.isValid())
-    {
-        // Forget the blend, so that it is redone in full when an overlay returns.
-        blendedOverlay = {};
-        return scaled;
-    }
-
     const auto newShade = juce::Colours::black.withAlpha (shadeAlpha).getPixelARGB();
 
-    if (blended.getBounds() != windowSize || blendedOverlay != overlayOnTop || shade.getNativeARGB() != newShade.getNativeARGB())
+    if (window.getBounds() != windowSize || windowOverlay != overlayOnTop || shade.getNativeARGB() != newShade.getNativeARGB())
     {
-        if (blended.getBounds() != windowSize)
-            blended = juce::Image (juce::Image::ARGB, windowSize.getWidth(), windowSize.getHeight(), false, juce::NativeImageType());
+        if (window.getBounds() != windowSize)
+            window = juce::Image (juce::Image::RGB, windowSize.getWidth(), windowSize.getHeight(), false, juce::NativeImageType());
 
-        blendedOverlay = overlayOnTop;
+        windowOverlay = overlayOnTop;
         shade = newShade;
         windowChanged.clear();
         windowChanged.add (windowSize);
@@ -107,7 +101,7 @@ const juce::Image& ScaledComposite::refresh (const juce::Image& composite, juce:
     for (const auto& area : windowChanged)
         blend (area);
 
-    return blended;
+    return window;
 }
 
 void ScaledComposite::mapWindowToComposite (juce::Rectangle<int> bounds)
@@ -168,10 +162,12 @@ void ScaledComposite::blend (juce::Rectangle<int> windowArea)
 
     const auto x = windowArea.getX(), y = windowArea.getY(), width = windowArea.getWidth(), height = windowArea.getHeight();
     const juce::Image::BitmapData source (scaled, x, y, width, height, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData overlay (blendedOverlay, x, y, width, height, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData dest (blended, x, y, width, height, juce::Image::BitmapData::writeOnly);
+    juce::Image::BitmapData dest (window, x, y, width, height, juce::Image::BitmapData::writeOnly);
+    std::optional<juce::Image::BitmapData> overlay;
+    if (windowOverlay.isValid())
+        overlay.emplace (windowOverlay, x, y, width, height, juce::Image::BitmapData::readOnly);
 
     for (int row = 0; row < height; ++row)
-        blendRow (source.getLinePointer (row), overlay.getLinePointer (row), dest.getLinePointer (row), width, shade.getAlpha());
+        blendRow (source.getLinePointer (row), overlay ? overlay->getLinePointer (row) : nullptr, dest.getLinePointer (row), width, shade.getAlpha());
 }
 } // namespace quillow

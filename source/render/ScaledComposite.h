@@ -8,7 +8,8 @@
 namespace quillow
 {
 // The composite already scaled to the window's physical pixels, optionally darkened by a shade and
-// with the overlay blended on top, so that painting it is an unscaled copy. Each window pixel shows
+// with the overlay blended on top, so that painting it is an unscaled copy. It is opaque, so it is
+// kept as RGB, which the framework draws as a plain copy rather than a blend. Each window pixel shows
 // the composite pixel the framework's low-quality scaled draw over the whole window picks, blended
 // exactly as the framework blends. Only the parts of the composite that changed since the last
 // refresh are redone. Message thread only.
@@ -30,9 +31,9 @@ private:
     void scale (const juce::Image& composite, juce::Rectangle<int> windowArea);
     void blend (juce::Rectangle<int> windowArea);
 
-    juce::Image scaled;  // the composite alone
-    juce::Image blended; // with shade and overlay
-    juce::Image blendedOverlay;
+    juce::Image scaled; // the composite alone, ARGB
+    juce::Image window; // with shade and overlay, RGB
+    juce::Image windowOverlay;
     juce::PixelARGB shade;
     juce::Rectangle<int> compositeBounds;
     std::vector<int> compositeColumn, compositeRow; // per window column and row

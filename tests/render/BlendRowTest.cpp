@@ -11,14 +11,15 @@
 
 using namespace quillow;
 
-// Window pixels under the flicker's shade and the overlay, against the
-// framework's own blend: every overlay alpha over every channel value, and
-// noise, through each instruction set this processor has, with rows that
-// leave tails.
+// Window pixels under the flicker's shade and the overlay (or none), against
+// the framework's own blend: every overlay alpha over every channel value,
+// and noise, through each instruction set this processor has, with rows that
+// leave tails. Rows are done last first, so a store past a row's end shows
+// as a wrong byte in the next row.
 TEST (BlendRow, BlendsAsTheFrameworkDoes)
 {
     constexpr int pixels = 256 * 256 * 4;
-    std::vector<uint8_t> under ((size_t) pixels * 4), over (under.size()), expected (under.size()), got (under.size());
+    std::vector<uint8_t> under ((size_t) pixels * 4), over (under.size()), expected ((size_t) pixels * 3), got (expected.size());
     testsupport::WhiteNoise noise (5);
     for (int i = 0; i < pixels; ++i)
     {
@@ -36,29 +37,37 @@ TEST (BlendRow, BlendsAsTheFrameworkDoes)
 
     const auto isas = availableVectorIsas();
 
-    for (const auto shadeAlpha : { 0, 3, 255 })
+    for (const auto withOverlay : { true, false })
     {
-        const auto shade = juce::Colours::black.withAlpha ((uint8_t) shadeAlpha).getPixelARGB();
-        for (int i = 0; i < pixels; ++i)
+        for (const auto shadeAlpha : { 0, 3, 255 })
         {
-            juce::PixelARGB pixel, overlay;
-            std::memcpy (&pixel, under.data() + (size_t) i * 4, 4);
-            std::memcpy (&overlay, over.data() + (size_t) i * 4, 4);
-            pixel.blend (shade);
-            pixel.blend (overlay);
-            std::memcpy (expected.data() + (size_t) i * 4, &pixel, 4);
-        }
-
-        for (const auto isa : isas)
-        {
-            std::fill (got.begin(), got.end(), 0);
-            constexpr int row = 1283;
-            for (int start = 0; start < pixels; start += row)
+            const auto shade = juce::Colours::black.withAlpha ((uint8_t) shadeAlpha).getPixelARGB();
+            for (int i = 0; i < pixels; ++i)
             {
-                const auto at = (size_t) start * 4;
-                blendRow (under.data() + at, over.data() + at, got.data() + at, std::min (row, pixels - start), (uint8_t) shadeAlpha, isa);
+                juce::PixelARGB pixel, overlay (0, 0, 0, 0);
+                std::memcpy (&pixel, under.data() + (size_t) i * 4, 4);
+                if (withOverlay)
+                    std::memcpy (&overlay, over.data() + (size_t) i * 4, 4);
+                pixel.blend (shade);
+                pixel.blend (overlay);
+                std::memcpy (expected.data() + (size_t) i * 3, &pixel, 3);
             }
-            EXPECT_TRUE (got == expected) << "instruction set " << (int) isa << ", shade " << shadeAlpha;
+
+            for (const auto isa : isas)
+            {
+                std::fill (got.begin(), got.end(), 0);
+                for (const auto row : { 1283, 9 })
+                {
+                    for (int start = (pixels - 1) / row * row; start >= 0; start -= row)
+                    {
+                        const auto count = std::min (row, pixels - start);
+                        blendRow (under.data() + (size_t) start * 4, withOverlay ? over.data() + (size_t) start * 4 : nullptr,
+                                  got.data() + (size_t) start * 3, count, (uint8_t) shadeAlpha, isa);
+                    }
+                    EXPECT_TRUE (got == expected) << "instruction set " << (int) isa << ", shade " << shadeAlpha
+                                                  << ", overlay " << withOverlay << ", row " << row;
+                }
+            }
         }
     }
 }

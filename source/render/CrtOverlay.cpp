@@ -1,0 +1,179 @@
+#include "render/CrtOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace quillow
+{
+namespace
+{
+uint8_t toByte (double v)
+{
+    return (uint8_t) std::min (std::max ((int) (v * 255.0 + 0.5), 0), 255);
+}
+
+// The glare's strength at squared distance e2 from its centre, zero outside it.
+// Both sides are worked out, so loops over it need no branches.
+double glareAt (double e2)
+{
+    const auto glare = (std::sqrt (e2) / -1.18 / 0.38 + 1.0) * 0.09;
+    return e2 < 0.20106253 ? glare : 0.0;
+}
+
+// Fine pixel scales ask for more scanlines than a small window can show; halve until each
+// has at least 2.5 physical rows.
+int scanlineCount (int pixelScale, int physicalHeight)
+{
+    auto count = 200 * pixelScale;
+
+    if (pixelScale >= 2)
+    {
+        while ((double) physicalHeight / count < 2.5)
+        {
+            const auto before = count;
+            count /= 2;
+
+            if (before <= 401)
+                break;
+        }
+    }
+
+    return count;
+}
+
+// The byte of column x's pixels that the stripe lights: red, green and blue in turn.
+uint32_t stripeMaskOf (int x)
+{
+    return 0xFFu << (8 * (2 - x % 3));
+}
+
+// One overlay pixel: the stripe's value in the byte `stripeMask` picks, the
+// other value in the other two colour bytes.
+uint32_t packPixel (uint32_t lit, uint32_t other, uint32_t alpha, uint32_t stripeMask)
+{
+    return alpha << 24 | ((lit * 0x010101u) & stripeMask) | ((other * 0x010101u) & ~stripeMask & 0xFFFFFFu);
+}
+
+// The overlay's pixels for a run of one row. Branch-free, so the compiler can
+// use vectors; outside the vignette and the glare the factors are exactly 1
+// and the added terms exactly 0, so every value is what the plain form computes.
+__attribute__ ((target_clones ("avx2", "default")))
+void overlayRun (const double* columnVignette, const double* columnGlare, const uint32_t* stripeMask, double rowVignette,
+                 double rowGlare, double stripe, double alphaBase, int count, uint32_t* out)
+{
+    for (int x = 0; x < count; ++x)
+    {
+        auto lit = stripe, other = 0.0, alpha = alphaBase;
+
+        const auto r2 = columnVignette[x] + rowVignette;
+        const auto inVignette = r2 > 0.3364;
+        const auto v = std::min ((std::sqrt (r2) - 0.58) / 0.42 * 0.73, 0.73);
+        const auto keep = inVignette ? 1.0 - v : 1.0;
+        lit *= keep;
+        other *= keep;
+        alpha = alpha * keep + (inVignette ? v : 0.0);
+
+        const auto glare = glareAt (columnGlare[x] + rowGlare);
+        lit = lit * (1.0 - glare) + glare;
+        other = other * (1.0 - glare) + glare;
+        alpha = alpha * (1.0 - glare) + glare;
+
+        out[x] = packPixel (toByte (lit), toByte (other), toByte (alpha), stripeMask[x]);
+    }
+}
+
+// The same outside the vignette, where only the glare changes the values.
+__attribute__ ((target_clones ("avx2", "default")))
+void glareRun (const double* columnGlare, const uint32_t* stripeMask, double rowGlare, double stripe, double alphaBase,
+               int count, uint32_t* out)
+{
+    for (int x = 0; x < count; ++x)
+    {
+        const auto glare = glareAt (columnGlare[x] + rowGlare);
+        out[x] = packPixel (toByte (stripe * (1.0 - glare) + glare), toByte (0.0 * (1.0 - glare) + glare),
+                            toByte (alphaBase * (1.0 - glare) + glare), stripeMask[x]);
+    }
+}
+
+} // namespace
+
+juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale)
+{
+    juce::Image image (juce::Image::ARGB, width, height, false, juce::NativeImageType());
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+    const auto period = (double) height / scanlineCount (pixelScale, height);
+    const auto scanlineStrength = (pixelScale < 3 ? 1.0 : 2.0 / pixelScale) * (mode == CrtMode::strong ? 0.44 : 0.22);
+    const auto stripe = mode == CrtMode::strong ? 0.035 : 0.018;
+
+    // Dark length up to t when the second half of every period is dark.
+    const auto dark = [period] (double t) {
+        return std::floor (t / period) * period / 2 + std::max (std::fmod (t, period) - period / 2, 0.0);
+    };
+
+    // Per column: the horizontal halves of the vignette and glare distances, and
+    // the byte the stripe lights.
+    std::vector<double> columnVignette ((size_t) width), columnGlare ((size_t) width);
+    std::vector<uint32_t> stripeMask ((size_t) width);
+    for (int x = 0; x < width; ++x)
+    {
+        const auto nx = (x + 0.5) / width;
+        columnVignette[(size_t) x] = juce::square ((nx - 0.5) / 1.2);
+        columnGlare[(size_t) x] = juce::square (nx - 0.24);
+        stripeMask[(size_t) x] = stripeMaskOf (x);
+    }
+
+    // Both distances fall and then rise along a row, so in each row the vignette
+    // covers a run from each end and the glare one run around its nearest column;
+    // the runs' ends are found by halving.
+    const auto nearest = [] (const std::vector<double>& distance) { return std::min_element (distance.begin(), distance.end()); };
+    const auto vignetteCentre = nearest (columnVignette), glareCentre = nearest (columnGlare);
+    const auto column = [&columnVignette] (std::vector<double>::const_iterator at) { return (int) (at - columnVignette.cbegin()); };
+    const auto glareColumn = [&columnGlare] (std::vector<double>::const_iterator at) { return (int) (at - columnGlare.cbegin()); };
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto scanline = std::clamp (dark (y + 1) - dark (y), 0.0, 1.0) * scanlineStrength;
+        const auto ny = (y + 0.5) / height;
+        const auto rowVignette = juce::square (ny - 0.5), rowGlare = juce::square (ny - 0.1);
+        const auto alphaBase = scanline * (1.0 - stripe) + stripe;
+        auto* row = reinterpret_cast<uint32_t*> (data.getLinePointer (y));
+
+        // Untouched by both, the row repeats one pattern of three pixels.
+        uint32_t pattern[12];
+        for (int x = 0; x < 12; ++x)
+            pattern[x] = packPixel (toByte (stripe), 0, toByte (alphaBase), stripeMaskOf (x));
+        auto x = 0;
+        for (; x + 12 <= width; x += 12)
+            std::memcpy (row + x, pattern, sizeof (pattern));
+        std::copy (pattern, pattern + (width - x), row + x);
+
+        const auto inVignette = [rowVignette] (double d) { return d + rowVignette > 0.3364; };
+        const auto outsideVignette = [rowVignette] (double d) { return ! (d + rowVignette > 0.3364); };
+        const auto inGlare = [rowGlare] (double d) { return d + rowGlare < 0.20106253; };
+        const auto outsideGlare = [rowGlare] (double d) { return ! (d + rowGlare < 0.20106253); };
+
+        const auto vignetteEnd = column (std::partition_point (columnVignette.cbegin(), vignetteCentre, inVignette));
+        const auto vignetteStart = column (std::partition_point (vignetteCentre, columnVignette.cend(), outsideVignette));
+        const auto glareStart = glareColumn (std::partition_point (columnGlare.cbegin(), glareCentre, outsideGlare));
+        const auto glareEnd = inGlare (*glareCentre) ? glareColumn (std::partition_point (glareCentre, columnGlare.cend(), inGlare))
+                                                     : glareStart;
+
+        const auto vignetteRun = [&] (int start, int end) {
+            if (start < end)
+                overlayRun (columnVignette.data() + start, columnGlare.data() + start, stripeMask.data() + start,
+                            rowVignette, rowGlare, stripe, alphaBase, end - start, row + start);
+        };
+        vignetteRun (0, vignetteEnd);
+        vignetteRun (vignetteStart, width);
+
+        const auto start = std::max (glareStart, vignetteEnd), end = std::min (glareEnd, vignetteStart);
+        if (start < end)
+            glareRun (columnGlare.data() + start, stripeMask.data() + start, rowGlare, stripe, alphaBase, end - start, row + start);
+    }
+
+    return image;
+}
+} // namespace quillow
