@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/CrtGlow.h"
 #include "render/CrtMode.h"
 #include "render/ScaledComposite.h"
 
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace quillow
 {
@@ -39,18 +39,14 @@ public:
     juce::Rectangle<int> dirtyBounds() const { return changedBounds; }
 
 private:
-    void makeGlow (const juce::Image& canvasImage, int pixelScale, CrtMode mode);
     void updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pixelScale, bool resizing);
 
     juce::Image composite;
     ScaledComposite scaledComposite;
     juce::Image overlay;
     juce::String overlayKey;
-    std::vector<float> glowGrid, glowSwap;               // 160 x 100 RGB cells, ping-pong
-    std::vector<uint8_t> glowRows;                       // 100 rows x image width x BGR and a spare byte
-    std::vector<int> glowColumnCell, glowColumnFraction; // per image column
-    std::vector<float> glowColumnWeight;                 // the fraction as a weight
-    int glowParity = 0;                                  // the glow may follow changes when odd
+    CrtGlow glow;
+    int glowParity = 0; // the glow may follow changes when odd
     juce::String compositeKey;
     juce::RectangleList<int> glowDirty;
     std::optional<CrtMode> lastCrt;

@@ -1,6 +1,7 @@
 #include "render/GradeRow.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace quillow
 {
@@ -28,12 +29,28 @@ void gradePortable (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, 
 }
 
 #if QUILLOW_VECTOR_X86
+// A luma sum, below 65536 and in both 32-bit halves of each pixel, shifted down
+// 8 bits into all four of the pixel's 16-bit lanes.
+inline __m128i spreadLumaSse2 (__m128i sum)
+{
+    const auto luma = _mm_srli_epi32 (sum, 8);
+    return _mm_or_si128 (luma, _mm_slli_epi32 (luma, 16));
+}
+
     #include "render/VectorLanes128.inc"
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
 
     #pragma GCC push_options
     #pragma GCC target("avx2")
+// The same in one byte shuffle: the sum's second byte is the shifted luma.
+inline __m256i spreadLumaAvx2 (__m256i sum)
+{
+    const auto secondByte = _mm256_setr_epi8 (1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1,
+                                              1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1);
+    return _mm256_shuffle_epi8 (sum, secondByte);
+}
+
     #include "render/VectorLanes256.inc"
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
@@ -44,6 +61,7 @@ void gradePortable (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, 
 void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, int saturation, int contrast, VectorIsa isa)
 {
     const auto satExtra = saturation - 256, conExtra = contrast - 256;
+    assert (satExtra >= 0 && satExtra < 128 && conExtra >= 0 && conExtra < 128); // e << 8 fits 16 signed bits
 
 #if QUILLOW_VECTOR_X86
     if (isa == VectorIsa::avx2)

@@ -18,7 +18,7 @@ struct GlowRows
 
 // Grades one row of canvas pixels (B, G, R, A bytes) as the CRT shows them:
 // each channel moved away from the pixel's luma by `saturation` / 256, then
-// from mid-grey by `contrast` / 256 (both 256 to 384), clamped, and lit by its
+// from mid-grey by `contrast` / 256 (both 256 to 383), clamped, and lit by its
 // glow in proportion to the headroom above it. Writes opaque pixels to `out`.
 void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels,
                int saturation, int contrast, VectorIsa isa = bestVectorIsa());

@@ -1,0 +1,195 @@
+#include "render/CrtGlow.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quillow
+{
+namespace
+{
+constexpr int kGridW = 160;
+constexpr int kGridH = 100;
+constexpr int kChannels = 3;
+constexpr int kRowFloats = kGridW * kChannels;
+
+// Where a canvas coordinate falls between two glow cells: the left cell and an 8-bit fraction.
+struct CellPosition
+{
+    int cell, fraction;
+};
+
+CellPosition cellPosition (int pixel, int pixelScale, double lastPosition)
+{
+    const auto g = std::clamp ((pixel + 0.5) / (2.0 * pixelScale) - 0.5, 0.0, lastPosition);
+    const auto cell = (int) g;
+    return { cell, (int) std::floor ((g - cell) * 256.0) };
+}
+
+uint32_t byteOf (float v)
+{
+    return (uint32_t) std::min (std::max ((int) (v * 255.0f + 0.5f), 0), 255);
+}
+
+// One row of glow pixels: across each cell's run of columns, between that cell
+// and the next by each column's weight. The runs' inner loops become vectors.
+__attribute__ ((target_clones ("avx2", "default")))
+void spreadRow (const float* cells, const int* runStart, const float* rightWeight, uint32_t* dest)
+{
+    for (int cell = 0; cell + 1 < kGridW; ++cell)
+    {
+        const auto* left = cells + cell * kChannels;
+        const auto r0 = left[0], g0 = left[1], b0 = left[2], r1 = left[3], g1 = left[4], b1 = left[5];
+
+        const auto start = runStart[cell], end = runStart[cell + 1];
+        for (int x = start; x < end; ++x)
+        {
+            const auto f = rightWeight[x];
+            dest[x] = byteOf (r0 * (1.0f - f) + r1 * f) << 16 | byteOf (g0 * (1.0f - f) + g1 * f) << 8
+                      | byteOf (b0 * (1.0f - f) + b1 * f);
+        }
+    }
+}
+
+// The 1-2-3-2-1 blur of five rows of cells into one, in a fixed order of sums.
+__attribute__ ((target_clones ("avx2", "default")))
+void blurRow (const std::array<const float*, 5>& taps, float* dest)
+{
+    for (int i = 0; i < kRowFloats; ++i)
+    {
+        auto sum = 0.0f;
+        sum += 1.0f * taps[0][i];
+        sum += 2.0f * taps[1][i];
+        sum += 3.0f * taps[2][i];
+        sum += 2.0f * taps[3][i];
+        sum += 1.0f * taps[4][i];
+        dest[i] = sum / 9.0f;
+    }
+}
+} // namespace
+
+void CrtGlow::rebuild (const juce::Image& canvasImage, int pixelScale, float strength)
+{
+    sample (canvasImage, pixelScale);
+    blur (1, 0);
+    blur (0, 1);
+    grade (strength);
+    spread (canvasImage.getWidth(), pixelScale);
+}
+
+GlowRows CrtGlow::rowsAt (int x, int y, int pixelScale) const
+{
+    const auto position = cellPosition (y, pixelScale, kGridH - 1.001);
+    const auto* upper = rows.data() + (size_t) position.cell * (size_t) rowBytes + (size_t) x * 4;
+    return { upper, upper + rowBytes, position.fraction };
+}
+
+void CrtGlow::sample (const juce::Image& canvasImage, int pixelScale)
+{
+    const juce::Image::BitmapData canvas (canvasImage, juce::Image::BitmapData::readOnly);
+    const auto step = 2 * pixelScale;
+    grid.resize ((size_t) kGridH * kRowFloats);
+
+    // Each cell is the mean of four canvas pixels, pixelScale apart.
+    for (int row = 0; row < kGridH; ++row)
+    {
+        const uint8_t* lines[2] = { canvas.getLinePointer (std::min (step * row, canvas.height - 1)),
+                                    canvas.getLinePointer (std::min (step * row + pixelScale, canvas.height - 1)) };
+        auto* cells = grid.data() + (size_t) row * kRowFloats;
+
+        for (int column = 0; column < kGridW; ++column)
+        {
+            const int xs[2] = { std::min (step * column, canvas.width - 1), std::min (step * column + pixelScale, canvas.width - 1) };
+            int sum[3] = { 0, 0, 0 };
+
+            for (const auto* line : lines)
+            {
+                for (const auto x : xs)
+                {
+                    const auto* p = line + x * canvas.pixelStride;
+                    sum[0] += p[2];
+                    sum[1] += p[1];
+                    sum[2] += p[0];
+                }
+            }
+
+            for (int c = 0; c < kChannels; ++c)
+                cells[column * kChannels + c] = (float) sum[c] / 1020.0f;
+        }
+    }
+}
+
+void CrtGlow::blur (int columnStep, int rowStep)
+{
+    swap.resize (grid.size());
+
+    // Along rows, each row is padded with copies of its end cells so every tap is in range.
+    std::vector<float> padded ((size_t) (kRowFloats + 4 * kChannels));
+
+    for (int row = 0; row < kGridH; ++row)
+    {
+        std::array<const float*, 5> taps;
+        auto* dest = swap.data() + (size_t) row * kRowFloats;
+
+        if (columnStep != 0)
+        {
+            const auto* cells = grid.data() + (size_t) row * kRowFloats;
+            for (int i = 0; i < (int) padded.size(); ++i)
+            {
+                const auto column = std::clamp (i / kChannels - 2, 0, kGridW - 1);
+                padded[(size_t) i] = cells[column * kChannels + i % kChannels];
+            }
+            for (int tap = 0; tap < 5; ++tap)
+                taps[(size_t) tap] = padded.data() + tap * kChannels;
+        }
+        else
+        {
+            for (int tap = 0; tap < 5; ++tap)
+                taps[(size_t) tap] = grid.data() + (size_t) std::clamp (row + (tap - 2) * rowStep, 0, kGridH - 1) * kRowFloats;
+        }
+
+        blurRow (taps, dest);
+    }
+
+    std::swap (grid, swap);
+}
+
+void CrtGlow::grade (float strength)
+{
+    for (size_t i = 0; i < grid.size(); i += kChannels)
+    {
+        float* rgb = grid.data() + i;
+        for (int c = 0; c < kChannels; ++c)
+            rgb[c] *= 1.5f;
+
+        const auto luma = 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2];
+        for (int c = 0; c < kChannels; ++c)
+            rgb[c] = std::clamp ((rgb[c] - luma) * 1.3f + luma, 0.0f, 1.0f) * strength;
+    }
+}
+
+void CrtGlow::spread (int width, int pixelScale)
+{
+    if (rowBytes != width * 4)
+    {
+        rowBytes = width * 4;
+        rows.resize ((size_t) kGridH * (size_t) rowBytes);
+    }
+
+    // Columns only move right as the cell grows, so each cell's columns are one run.
+    runStart.assign (kGridW, width);
+    rightWeight.resize ((size_t) width);
+    for (int x = width - 1; x >= 0; --x)
+    {
+        const auto position = cellPosition (x, pixelScale, kGridW - 1.001);
+        runStart[(size_t) position.cell] = x;
+        rightWeight[(size_t) x] = (float) position.fraction / 256.0f;
+    }
+    for (int cell = kGridW - 2; cell >= 0; --cell)
+        runStart[(size_t) cell] = std::min (runStart[(size_t) cell], runStart[(size_t) cell + 1]);
+
+    for (int row = 0; row < kGridH; ++row)
+        spreadRow (grid.data() + (size_t) row * kRowFloats, runStart.data(), rightWeight.data(),
+                   reinterpret_cast<uint32_t*> (rows.data() + (size_t) row * (size_t) rowBytes));
+}
+} // namespace quillow
