@@ -131,6 +131,12 @@ juce::RectangleList<int> Canvas::end()
     curSigs.clear();
     for (const auto& c : cmds)
         curSigs.push_back ({ c.sig, c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0 });
+
+    // Most frames draw just what the last one drew, in the same order: nothing changed.
+    if (! full && ! noIncr && curSigs == prevDrawn)
+        return {};
+
+    prevDrawn = curSigs;
     std::sort (curSigs.begin(), curSigs.end(), sortsBefore);
 
     juce::RectangleList<int> dirty;

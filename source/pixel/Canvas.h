@@ -32,6 +32,8 @@ public:
     {
         uint64_t sig = 0;
         int x = 0, y = 0, w = 0, h = 0;
+
+        bool operator== (const Sig&) const = default;
     };
 
     Canvas() = default;
@@ -75,7 +77,8 @@ private:
     double toDevice (float logical) const;
     void markDirty (const Sig& s, int tile, int cols);
 
-    std::vector<Sig> prevSigs, curSigs;
+    std::vector<Sig> prevSigs, curSigs; // sorted
+    std::vector<Sig> prevDrawn;         // as drawn, in order
     std::vector<uint8_t> dirtyTiles;
 
     JUCE_DECLARE_NON_COPYABLE (Canvas)
