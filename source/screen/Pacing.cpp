@@ -9,6 +9,7 @@ namespace
 constexpr double kMeterPeriod = 1.0 / 15.0;
 // Half the shortest frame interval: frames come up to a few milliseconds early.
 constexpr double kMeterEarly = 1.0 / 120.0;
+constexpr double kFrameEarly = 0.003;
 } // namespace
 
 double frameInterval (const Pace& pace)
@@ -20,9 +21,13 @@ double frameInterval (const Pace& pace)
     return pace.level > 0.003f ? 1.0 / 15.0 : 1.0 / 20.0;
 }
 
-int timerIntervalMs (bool fps60)
+double frameDue (double lastFrame, double interval, double now)
 {
-    return fps60 ? 16 : 33;
+    if (lastFrame >= 0 && now < lastFrame + interval - kFrameEarly)
+        return -1;
+
+    // After a pause (a hidden editor, a stall) the grid starts anew.
+    return lastFrame < 0 || now - lastFrame >= 2 * interval ? now : lastFrame + interval;
 }
 
 double meterSampleDue (double lastSample, double now)

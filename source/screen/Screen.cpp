@@ -7,8 +7,6 @@
 #include "screen/ControlId.h"
 #include "screen/views/HelpBubble.h"
 
-#include <cstring>
-
 namespace quillow
 {
 namespace
@@ -31,7 +29,7 @@ Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
     bornAt = now();
     canvas.lettering.setTypeface (pixel::loadEmbeddedTypeface());
     renderNow();
-    startTimer (timerIntervalMs());
+    startTimer (1000);
 }
 
 Screen::~Screen()
@@ -48,17 +46,9 @@ CrtMode Screen::crtMode() const
                                                                       : CrtMode::strong;
 }
 
-int Screen::timerIntervalMs() const
-{
-    return pacing::timerIntervalMs (settings.get (uiKey::fps) == "60");
-}
-
 // Any setting may change how every pixel looks.
-void Screen::settingChanged (int row)
+void Screen::settingChanged (int)
 {
-    if (std::strcmp (Settings::row (row).key, uiKey::fps) == 0)
-        startTimer (timerIntervalMs());
-
     crt.invalidateOverlay();
     canvas.full = true;
 }
@@ -99,23 +89,34 @@ pacing::Pace Screen::currentPace (double now) const
 
 void Screen::timerCallback()
 {
-    tick();
+    upkeep();
 }
 
-void Screen::tick()
+void Screen::upkeep()
 {
     // A hidden editor still records the day's check, so it is not asked again.
     update->take (settings.computerFile());
     input.endIdleWheelGesture (now());
+}
 
+void Screen::tick()
+{
+    upkeep();
+
+    const auto now = Screen::now();
+    const auto due = pacing::frameDue (lastFrame, pacing::frameInterval (currentPace (now)), now);
+    if (due < 0)
+        return;
+
+    lastFrame = due;
+
+    // Whether the window shows is asked of the display server, so only when a frame is due.
     // A hidden editor draws nothing, so the processor need not feed its scope.
     if (! isShowing())
     {
         scene.scope.watch (false);
         return;
     }
-
-    const auto now = Screen::now();
 
     // The overlay is stretched while the window is resized and rebuilt once it settles.
     if (resizing && now - resizedAt > 0.3
@@ -126,11 +127,6 @@ void Screen::tick()
         repaint();
     }
 
-    // Timer ticks may arrive up to 3 ms early.
-    if (pacing::frameInterval (currentPace (now)) - 0.003 > now - lastFrame)
-        return;
-
-    lastFrame = now;
     const auto changed = renderNow();
 
     // STRONG animates flicker and roll bar in paint, so it always repaints everything.

@@ -64,8 +64,8 @@ public:
     // The output peak, or 0 once the audio has stopped for more than 400 ms.
     float outputLevel() const;
 
-    // One beat of the frame timer: takes over a finished update check and
-    // renders a frame when one is due.
+    // One refresh of the display: looks after the update check and the wheel,
+    // and renders a frame when one is due.
     void tick();
 
     // Builds one frame; true when the picture changed.
@@ -119,14 +119,19 @@ public:
 
 private:
     bool resizing = false;
-    double lastFrame = 0;
+    double lastFrame = -1;
     double resizedAt = 0;
     double bornAt = 0;
 
+    // Work that goes on while the editor is hidden too.
+    void upkeep();
     void timerCallback() override;
-    int timerIntervalMs() const;
     void settingChanged (int row);
     juce::Rectangle<int> repaintArea() const;
+
+    // Frames follow the display's refresh, which the window already wakes for;
+    // the slow timer keeps the upkeep going while no display refreshes the screen.
+    juce::VBlankAttachment refreshes { this, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)
 };

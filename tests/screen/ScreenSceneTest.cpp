@@ -272,46 +272,52 @@ TEST_F (ScreenScene, FramePacingSettlesAfterAWideChange)
 
 TEST_F (ScreenScene, MetersAreSampledFifteenTimesASecondAtEveryPace)
 {
-    // The frame timer ticks in whole milliseconds, a little early or late, and
-    // a tick up to 3 ms early for its frame still draws one.
+    // Frames come on the display's refresh ticks, a little early or late: at
+    // 60 Hz, at 144 Hz, and at the 100 Hz the framework falls back to when a
+    // display names no rate. Every pace keeps its frame rate and its meters.
     struct Case
     {
         const char* name;
         double frameInterval;
-        int tickMs;
     };
     const Case cases[] = {
-        { "idle with audio", 1.0 / 15, 33 },
-        { "idle in silence", 1.0 / 20, 33 },
-        { "active at 30", 1.0 / 30, 33 },
-        { "active at 60", 1.0 / 60, 16 },
+        { "idle with audio", 1.0 / 15 },
+        { "idle in silence", 1.0 / 20 },
+        { "active at 30", 1.0 / 30 },
+        { "active at 60", 1.0 / 60 },
     };
     const int jitterMs[] = { 0, -1, 2, 0, 1, -2 };
 
     for (const auto& c : cases)
-    {
-        auto& s = freshScreen();
-        s.canvas.begin (s.canvas.scale);
-        const auto start = ScreenClock::real();
-        double lastFrame = -1;
-        int frames = 0, samples = 0;
-        float shown = -9;
-
-        for (int tick = 1; tick * c.tickMs <= 3000; ++tick)
+        for (const auto refreshHz : { 60.0, 100.0, 144.0 })
         {
-            const auto now = start + (tick * c.tickMs + jitterMs[tick % 6]) / 1000.0;
-            if (lastFrame >= 0 && c.frameInterval - 0.003 > now - lastFrame)
-                continue;
-            lastFrame = now;
+            if (c.frameInterval * refreshHz < 0.99)
+                continue; // a display slower than the frame rate caps it
 
-            // A correlation unlike the one before each frame, so every sample shows.
-            publish (0.5f, (float) (frames++ % 50) / 50.0f - 0.5f);
-            s.hits.clear();
-            s.step (now);
-            samples += juce::exactlyEqual (s.scene.motion.shownCorr, shown) ? 0 : 1;
-            shown = s.scene.motion.shownCorr;
+            auto& s = freshScreen();
+            s.canvas.begin (s.canvas.scale);
+            const auto start = ScreenClock::real();
+            double lastFrame = -1;
+            int frames = 0, samples = 0;
+            float shown = -9;
+
+            for (int tick = 1; tick <= 3 * refreshHz; ++tick)
+            {
+                const auto now = start + tick / refreshHz + jitterMs[tick % 6] / 1000.0;
+                const auto due = pacing::frameDue (lastFrame, c.frameInterval, now);
+                if (due < 0)
+                    continue;
+                lastFrame = due;
+
+                // A correlation unlike the one before each frame, so every sample shows.
+                publish (0.5f, (float) (frames++ % 50) / 50.0f - 0.5f);
+                s.hits.clear();
+                s.step (now);
+                samples += juce::exactlyEqual (s.scene.motion.shownCorr, shown) ? 0 : 1;
+                shown = s.scene.motion.shownCorr;
+            }
+            s.canvas.end();
+            EXPECT_NEAR (frames, 3.0 / c.frameInterval, 2) << c.name << " at " << refreshHz << " Hz";
+            EXPECT_NEAR (samples, 45, 1) << c.name << " at " << refreshHz << " Hz, " << frames << " frames";
         }
-        s.canvas.end();
-        EXPECT_NEAR (samples, 45, 1) << c.name << ", " << frames << " frames";
-    }
 }
