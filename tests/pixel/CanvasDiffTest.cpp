@@ -65,6 +65,8 @@ TEST (CanvasDiff, MovedPixelDirtiesOnlyTheTilesUnderItsOldAndNewPlace)
             };
         };
         frame (canvas, k.scale, at (k.fromX));
+        // A repeated frame is found unchanged without its diff; the next one still diffs against it.
+        EXPECT_TRUE (frame (canvas, k.scale, at (k.fromX)).isEmpty());
         fill (canvas.img, sentinel);
 
         const auto dirty = frame (canvas, k.scale, at (k.toX));

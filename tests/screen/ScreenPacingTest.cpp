@@ -49,6 +49,26 @@ INSTANTIATE_TEST_SUITE_P (
                      PaceCase { "eco animating", pace (true, true, false, true, 0.5f), 15 },
                      PaceCase { "eco active", pace (true, true, true, true, 0.0f), 30 }));
 
+TEST (ScreenFrameGrid, FramesKeepToTheGridAndStartAnewAfterAPause)
+{
+    struct Case
+    {
+        const char* name;
+        double lastFrame, now, due;
+    };
+    constexpr double interval = 0.05;
+    const Case cases[] = {
+        { "first frame", -1, 7.0, 7.0 },
+        { "on time", 7.0, 7.05, 7.05 },
+        { "2 ms early", 7.0, 7.048, 7.05 },
+        { "4 ms early", 7.0, 7.046, -1 },
+        { "late, the grid kept", 7.0, 7.09, 7.05 },
+        { "after a pause", 7.0, 7.11, 7.11 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (pacing::frameDue (c.lastFrame, interval, c.now), c.due, 1e-12) << c.name;
+}
+
 using ScreenLevel = ScreenFixture;
 
 TEST_F (ScreenLevel, OutputPeakCountsOnlyWhileAudioFlows)
