@@ -12,6 +12,7 @@ constexpr int kGridW = 160;
 constexpr int kGridH = 100;
 constexpr int kChannels = 3;
 constexpr int kRowFloats = kGridW * kChannels;
+constexpr int kSpreadStep = 8;
 
 // Where a canvas coordinate falls between two glow cells: the left cell and an 8-bit fraction.
 struct CellPosition
@@ -32,21 +33,24 @@ uint32_t byteOf (float v)
 }
 
 // One row of glow pixels: across each cell's run of columns, between that cell
-// and the next by each column's weight. The runs' inner loops become vectors.
+// and the next by each column's weight, eight columns at a time so the loop
+// becomes one vector step. A step may run past its cell; the next cell's
+// columns overwrite it, and the row and the weights are padded for the last.
 __attribute__ ((target_clones ("avx2", "default")))
-void spreadRow (const float* cells, const int* runStart, const float* rightWeight, uint32_t* dest)
+void spreadRow (const float* cells, const int* runStart, const float* __restrict rightWeight, uint32_t* __restrict dest)
 {
     for (int cell = 0; cell + 1 < kGridW; ++cell)
     {
         const auto* left = cells + cell * kChannels;
         const auto r0 = left[0], g0 = left[1], b0 = left[2], r1 = left[3], g1 = left[4], b1 = left[5];
 
-        const auto start = runStart[cell], end = runStart[cell + 1];
-        for (int x = start; x < end; ++x)
+        for (int x = runStart[cell]; x < runStart[cell + 1]; x += kSpreadStep)
         {
-            const auto f = rightWeight[x];
-            dest[x] = byteOf (r0 * (1.0f - f) + r1 * f) << 16 | byteOf (g0 * (1.0f - f) + g1 * f) << 8
-                      | byteOf (b0 * (1.0f - f) + b1 * f);
+            const auto* f = rightWeight + x;
+            auto* out = dest + x;
+            for (int i = 0; i < kSpreadStep; ++i)
+                out[i] = byteOf (r0 * (1.0f - f[i]) + r1 * f[i]) << 16 | byteOf (g0 * (1.0f - f[i]) + g1 * f[i]) << 8
+                         | byteOf (b0 * (1.0f - f[i]) + b1 * f[i]);
         }
     }
 }
@@ -134,11 +138,13 @@ void CrtGlow::blur (int columnStep, int rowStep)
         if (columnStep != 0)
         {
             const auto* cells = grid.data() + (size_t) row * kRowFloats;
-            for (int i = 0; i < (int) padded.size(); ++i)
+            const auto* lastCell = cells + kRowFloats - kChannels;
+            for (int i = 0; i < 2; ++i)
             {
-                const auto column = std::clamp (i / kChannels - 2, 0, kGridW - 1);
-                padded[(size_t) i] = cells[column * kChannels + i % kChannels];
+                std::copy (cells, cells + kChannels, padded.begin() + i * kChannels);
+                std::copy (lastCell, lastCell + kChannels, padded.end() - (i + 1) * kChannels);
             }
+            std::copy (cells, cells + kRowFloats, padded.begin() + 2 * kChannels);
             for (int tap = 0; tap < 5; ++tap)
                 taps[(size_t) tap] = padded.data() + tap * kChannels;
         }
@@ -173,12 +179,12 @@ void CrtGlow::spread (int width, int pixelScale)
     if (rowBytes != width * 4)
     {
         rowBytes = width * 4;
-        rows.resize ((size_t) kGridH * (size_t) rowBytes);
+        rows.resize ((size_t) kGridH * (size_t) rowBytes + kSpreadStep * 4);
     }
 
     // Columns only move right as the cell grows, so each cell's columns are one run.
     runStart.assign (kGridW, width);
-    rightWeight.resize ((size_t) width);
+    rightWeight.assign ((size_t) (width + kSpreadStep), 0.0f);
     for (int x = width - 1; x >= 0; --x)
     {
         const auto position = cellPosition (x, pixelScale, kGridW - 1.001);
