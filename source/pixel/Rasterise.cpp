@@ -86,18 +86,43 @@ void rasterise (juce::Image& image, const std::vector<DrawCommand>& commands, co
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readWrite);
     juce::Graphics g (image);
 
+    // Big opaque rectangles hide whatever was drawn under them before, so big
+    // fills leave out the parts that one of them covers later.
+    const auto big = (int64_t) image.getWidth() * image.getHeight() / 64;
+    const auto areaOf = [] (const DrawCommand& c) { return (int64_t) (c.x1 - c.x0) * (c.y1 - c.y0); };
+    std::vector<size_t> covers;
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].type == DrawCommand::Rect && (commands[i].colour >> 24) == 255 && areaOf (commands[i]) >= big)
+            covers.push_back (i);
+
+    juce::RectangleList<int> visible;
+
     for (const auto& requested : area)
     {
         const auto r = requested.getIntersection (image.getBounds());
         g.saveState();
         g.reduceClipRegion (r);
 
-        for (const auto& c : commands)
+        for (size_t i = 0; i < commands.size(); ++i)
         {
+            const auto& c = commands[i];
             if (! (c.x0 < r.getRight() && r.getX() < c.x1 && c.y0 < r.getBottom() && r.getY() < c.y1))
                 continue;
 
             const auto inside = r.getIntersection (juce::Rectangle<int>::leftTopRightBottom (c.x0, c.y0, c.x1, c.y1));
+            if (c.type == DrawCommand::Rect && areaOf (c) >= big)
+            {
+                visible = inside;
+                for (auto later = std::upper_bound (covers.begin(), covers.end(), i); later != covers.end(); ++later)
+                {
+                    const auto& cover = commands[*later];
+                    visible.subtract (juce::Rectangle<int>::leftTopRightBottom (cover.x0, cover.y0, cover.x1, cover.y1));
+                }
+                for (const auto& part : visible)
+                    drawRect (bitmap, c, part);
+                continue;
+            }
+
             switch (c.type)
             {
                 case DrawCommand::Rect: drawRect (bitmap, c, inside); break;

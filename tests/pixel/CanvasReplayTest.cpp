@@ -1,5 +1,7 @@
 #include "PixelFixture.h"
 
+#include "pixel/Rasterise.h"
+
 #include <gtest/gtest.h>
 
 using namespace quillow;
@@ -51,6 +53,40 @@ TEST (CanvasReplay, OnlyTheDirtyRegionIsRedrawn)
     EXPECT_EQ (countDifferent (canvas.img, 0xff5a5a5a), 64);
     EXPECT_EQ (pixelAt (canvas.img, 8, 16), 0xff000000u);
     EXPECT_EQ (pixelAt (canvas.img, 15, 23), 0xff000000u);
+}
+
+// Big fills leave out what later opaque rectangles cover. The picture is still
+// what painting each command in turn gives, over the whole image and over a
+// region across the covers' edges: a translucent rectangle hides nothing, and
+// an opaque one hides only what was drawn before it.
+TEST (CanvasReplay, BigFillsUnderLaterOpaqueRectanglesLookAsIfPainted)
+{
+    const auto draw = [] (pixel::Canvas& c) {
+        c.rect (0, 0, 320, 200, 0xff000010);    // background
+        c.rect (14, 44, 302, 118, 0xff000020);  // shadow
+        c.rect (12, 42, 302, 118, 0xff00003a);  // border
+        c.rect (13, 43, 300, 116, 0xff00002a);  // inside
+        c.rect (40, 60, 200, 80, 0x80ff8000);   // translucent
+        c.rect (100, 50, 150, 100, 0xff1c1cb4); // opaque, over part of it
+        c.rect (20, 20, 2, 2, 0xffffffff);
+    };
+
+    for (const auto region : { juce::Rectangle<int> (0, 0, 640, 400), juce::Rectangle<int> (20, 80, 300, 100) })
+    {
+        pixel::Canvas canvas;
+        canvas.begin (2);
+        draw (canvas);
+        canvas.end();
+        fill (canvas.img, 0xff5a5a5a);
+        canvas.replay (region);
+
+        auto expected = canvas.img.createCopy();
+        fill (expected, 0xff5a5a5a);
+        for (const auto& c : canvas.cmds)
+            pixel::rasterise (expected, { c }, region, canvas.lettering, 2);
+
+        EXPECT_EQ (countDifferent (canvas.img, expected), 0) << region.toString();
+    }
 }
 
 } // namespace
