@@ -63,7 +63,8 @@ inline void storeRgbAvx2 (__m256i bgra, uint8_t* out)
 void blendRow (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int pixels, uint8_t shadeAlpha, VectorIsa isa)
 {
 #if QUILLOW_VECTOR_X86
-    if (isa == VectorIsa::avx2)
+    // Its byte shuffles stay within 128 bits, so AVX-512 brings it nothing over AVX2.
+    if (isa >= VectorIsa::avx2)
         return blendRowAvx2 (in, overlay, out, pixels, shadeAlpha);
     if (isa == VectorIsa::sse2)
         return blendRowSse2 (in, overlay, out, pixels, shadeAlpha);

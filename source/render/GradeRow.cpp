@@ -55,6 +55,19 @@ inline __m256i spreadLumaAvx2 (__m256i sum)
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
     #pragma GCC pop_options
+
+    #pragma GCC push_options
+    #pragma GCC target("avx512bw")
+inline __m512i spreadLumaAvx512 (__m512i sum)
+{
+    const auto secondByte = _mm512_broadcast_i32x4 (_mm_setr_epi8 (1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1));
+    return _mm512_shuffle_epi8 (sum, secondByte);
+}
+
+    #include "render/VectorLanes512.inc"
+    #include "render/GradeRowLanes.inc"
+    #include "render/VectorLanesEnd.inc"
+    #pragma GCC pop_options
 #endif
 } // namespace
 
@@ -64,6 +77,8 @@ void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, int s
     assert (satExtra >= 0 && satExtra < 128 && conExtra >= 0 && conExtra < 128); // e << 8 fits 16 signed bits
 
 #if QUILLOW_VECTOR_X86
+    if (isa == VectorIsa::avx512)
+        return gradeRowAvx512 (in, glow, out, pixels, satExtra, conExtra);
     if (isa == VectorIsa::avx2)
         return gradeRowAvx2 (in, glow, out, pixels, satExtra, conExtra);
     if (isa == VectorIsa::sse2)

@@ -14,7 +14,8 @@ enum class VectorIsa
 {
     portable,
     sse2,
-    avx2
+    avx2,
+    avx512 // with the byte and word instructions
 };
 
 // The widest instruction set this processor runs.
