@@ -41,8 +41,7 @@ inline void storeRgbSse2 (__m128i bgra, uint8_t* out)
     #include "render/BlendRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
 
-    #pragma GCC push_options
-    #pragma GCC target("avx2")
+QUILLOW_TARGET_BEGIN ("avx2")
 // Eight blended pixels as 24 RGB bytes, and 4 bytes after them that the next pixels overwrite.
 inline void storeRgbAvx2 (__m256i bgra, uint8_t* out)
 {
@@ -56,7 +55,7 @@ inline void storeRgbAvx2 (__m256i bgra, uint8_t* out)
     #include "render/VectorLanes256.inc"
     #include "render/BlendRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
-    #pragma GCC pop_options
+QUILLOW_TARGET_END
 #endif
 } // namespace
 

@@ -41,8 +41,7 @@ inline __m128i spreadLumaSse2 (__m128i sum)
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
 
-    #pragma GCC push_options
-    #pragma GCC target("avx2")
+QUILLOW_TARGET_BEGIN ("avx2")
 // The same in one byte shuffle: the sum's second byte is the shifted luma.
 inline __m256i spreadLumaAvx2 (__m256i sum)
 {
@@ -54,10 +53,9 @@ inline __m256i spreadLumaAvx2 (__m256i sum)
     #include "render/VectorLanes256.inc"
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
-    #pragma GCC pop_options
+QUILLOW_TARGET_END
 
-    #pragma GCC push_options
-    #pragma GCC target("avx512bw")
+QUILLOW_TARGET_BEGIN ("avx512bw")
 inline __m512i spreadLumaAvx512 (__m512i sum)
 {
     const auto secondByte = _mm512_broadcast_i32x4 (_mm_setr_epi8 (1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1));
@@ -67,7 +65,7 @@ inline __m512i spreadLumaAvx512 (__m512i sum)
     #include "render/VectorLanes512.inc"
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
-    #pragma GCC pop_options
+QUILLOW_TARGET_END
 #endif
 } // namespace
 

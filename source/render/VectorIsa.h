@@ -7,6 +7,17 @@
     #define QUILLOW_VECTOR_X86 1
 #endif
 
+// Functions defined between these are built for the named instruction set,
+// with GCC or Clang: QUILLOW_TARGET_BEGIN ("avx2") ... QUILLOW_TARGET_END
+#define QUILLOW_PRAGMA(text) _Pragma (#text)
+#if defined(__clang__)
+    #define QUILLOW_TARGET_BEGIN(isa) QUILLOW_PRAGMA (clang attribute push (__attribute__ ((target (isa))), apply_to = function))
+    #define QUILLOW_TARGET_END QUILLOW_PRAGMA (clang attribute pop)
+#else
+    #define QUILLOW_TARGET_BEGIN(isa) QUILLOW_PRAGMA (GCC push_options) QUILLOW_PRAGMA (GCC target (isa))
+    #define QUILLOW_TARGET_END QUILLOW_PRAGMA (GCC pop_options)
+#endif
+
 namespace quillow
 {
 // Instruction sets the pixel kernels can use; every one gives the same bytes.
