@@ -75,8 +75,8 @@ void blurRow (const std::array<const float*, 5>& taps, float* dest)
 void CrtGlow::rebuild (const juce::Image& canvasImage, int pixelScale, float strength)
 {
     sample (canvasImage, pixelScale);
-    blur (1, 0);
-    blur (0, 1);
+    blurAlongRows();
+    blurDownColumns();
     grade (strength);
     spread (canvasImage.getWidth(), pixelScale);
 }
@@ -123,38 +123,43 @@ void CrtGlow::sample (const juce::Image& canvasImage, int pixelScale)
     }
 }
 
-void CrtGlow::blur (int columnStep, int rowStep)
+void CrtGlow::blurAlongRows()
 {
     swap.resize (grid.size());
 
-    // Along rows, each row is padded with copies of its end cells so every tap is in range.
-    std::vector<float> padded ((size_t) (kRowFloats + 4 * kChannels));
+    // Each row is padded with copies of its end cells so every tap is in range.
+    std::array<float, kRowFloats + 4 * kChannels> padded;
+    std::array<const float*, 5> taps;
+    for (int tap = 0; tap < 5; ++tap)
+        taps[(size_t) tap] = padded.data() + tap * kChannels;
 
     for (int row = 0; row < kGridH; ++row)
     {
+        const auto* cells = grid.data() + (size_t) row * kRowFloats;
+        const auto* lastCell = cells + kRowFloats - kChannels;
+        for (int i = 0; i < 2; ++i)
+        {
+            std::copy (cells, cells + kChannels, padded.begin() + i * kChannels);
+            std::copy (lastCell, lastCell + kChannels, padded.end() - (i + 1) * kChannels);
+        }
+        std::copy (cells, cells + kRowFloats, padded.begin() + 2 * kChannels);
+        blurRow (taps, swap.data() + (size_t) row * kRowFloats);
+    }
+
+    std::swap (grid, swap);
+}
+
+void CrtGlow::blurDownColumns()
+{
+    swap.resize (grid.size());
+
+    // Rows past the grid's edges are its first and last.
+    for (int row = 0; row < kGridH; ++row)
+    {
         std::array<const float*, 5> taps;
-        auto* dest = swap.data() + (size_t) row * kRowFloats;
-
-        if (columnStep != 0)
-        {
-            const auto* cells = grid.data() + (size_t) row * kRowFloats;
-            const auto* lastCell = cells + kRowFloats - kChannels;
-            for (int i = 0; i < 2; ++i)
-            {
-                std::copy (cells, cells + kChannels, padded.begin() + i * kChannels);
-                std::copy (lastCell, lastCell + kChannels, padded.end() - (i + 1) * kChannels);
-            }
-            std::copy (cells, cells + kRowFloats, padded.begin() + 2 * kChannels);
-            for (int tap = 0; tap < 5; ++tap)
-                taps[(size_t) tap] = padded.data() + tap * kChannels;
-        }
-        else
-        {
-            for (int tap = 0; tap < 5; ++tap)
-                taps[(size_t) tap] = grid.data() + (size_t) std::clamp (row + (tap - 2) * rowStep, 0, kGridH - 1) * kRowFloats;
-        }
-
-        blurRow (taps, dest);
+        for (int tap = 0; tap < 5; ++tap)
+            taps[(size_t) tap] = grid.data() + (size_t) std::clamp (row + tap - 2, 0, kGridH - 1) * kRowFloats;
+        blurRow (taps, swap.data() + (size_t) row * kRowFloats);
     }
 
     std::swap (grid, swap);
@@ -176,11 +181,19 @@ void CrtGlow::grade (float strength)
 
 void CrtGlow::spread (int width, int pixelScale)
 {
-    if (rowBytes != width * 4)
-    {
-        rowBytes = width * 4;
-        rows.resize ((size_t) kGridH * (size_t) rowBytes + kSpreadStep * 4);
-    }
+    if (rowBytes != width * 4 || mappedScale != pixelScale)
+        mapColumns (width, pixelScale);
+
+    for (int row = 0; row < kGridH; ++row)
+        spreadRow (grid.data() + (size_t) row * kRowFloats, runStart.data(), rightWeight.data(),
+                   reinterpret_cast<uint32_t*> (rows.data() + (size_t) row * (size_t) rowBytes));
+}
+
+void CrtGlow::mapColumns (int width, int pixelScale)
+{
+    rowBytes = width * 4;
+    mappedScale = pixelScale;
+    rows.resize ((size_t) kGridH * (size_t) rowBytes + kSpreadStep * 4);
 
     // Columns only move right as the cell grows, so each cell's columns are one run.
     runStart.assign (kGridW, width);
@@ -193,9 +206,5 @@ void CrtGlow::spread (int width, int pixelScale)
     }
     for (int cell = kGridW - 2; cell >= 0; --cell)
         runStart[(size_t) cell] = std::min (runStart[(size_t) cell], runStart[(size_t) cell + 1]);
-
-    for (int row = 0; row < kGridH; ++row)
-        spreadRow (grid.data() + (size_t) row * kRowFloats, runStart.data(), rightWeight.data(),
-                   reinterpret_cast<uint32_t*> (rows.data() + (size_t) row * (size_t) rowBytes));
 }
 } // namespace quillow

@@ -56,6 +56,14 @@ uint32_t packPixel (uint32_t lit, uint32_t other, uint32_t alpha, uint32_t strip
     return alpha << 24 | ((lit * 0x010101u) & stripeMask) | ((other * 0x010101u) & ~stripeMask & 0xFFFFFFu);
 }
 
+// The pixel of the stripe's, the other channels' and the alpha's values once
+// the glare has lit them; always inlined, or the vignette's loop stays scalar.
+inline __attribute__ ((always_inline)) uint32_t glaredPixel (double lit, double other, double alpha, double glare, uint32_t stripeMask)
+{
+    return packPixel (toByte (lit * (1.0 - glare) + glare), toByte (other * (1.0 - glare) + glare),
+                      toByte (alpha * (1.0 - glare) + glare), stripeMask);
+}
+
 // The overlay's pixels for a run of one row. Branch-free, so the compiler can
 // use vectors; outside the vignette and the glare the factors are exactly 1
 // and the added terms exactly 0, so every value is what the plain form computes.
@@ -75,12 +83,7 @@ void overlayRun (const double* columnVignette, const double* columnGlare, const 
         other *= keep;
         alpha = alpha * keep + (inVignette ? v : 0.0);
 
-        const auto glare = glareAt (columnGlare[x] + rowGlare);
-        lit = lit * (1.0 - glare) + glare;
-        other = other * (1.0 - glare) + glare;
-        alpha = alpha * (1.0 - glare) + glare;
-
-        out[x] = packPixel (toByte (lit), toByte (other), toByte (alpha), stripeMask[x]);
+        out[x] = glaredPixel (lit, other, alpha, glareAt (columnGlare[x] + rowGlare), stripeMask[x]);
     }
 }
 
@@ -90,11 +93,7 @@ void glareRun (const double* columnGlare, const uint32_t* stripeMask, double row
                int count, uint32_t* out)
 {
     for (int x = 0; x < count; ++x)
-    {
-        const auto glare = glareAt (columnGlare[x] + rowGlare);
-        out[x] = packPixel (toByte (stripe * (1.0 - glare) + glare), toByte (0.0 * (1.0 - glare) + glare),
-                            toByte (alphaBase * (1.0 - glare) + glare), stripeMask[x]);
-    }
+        out[x] = glaredPixel (stripe, 0.0, alphaBase, glareAt (columnGlare[x] + rowGlare), stripeMask[x]);
 }
 
 } // namespace

@@ -29,6 +29,13 @@ void gradePortable (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, 
 }
 
 #if QUILLOW_VECTOR_X86
+// The luma sum's second byte is the shifted luma: where a byte shuffle puts it
+// in every 16-bit lane of its pixel, 128 bits at a time.
+inline __m128i secondByteOfEachPixel()
+{
+    return _mm_setr_epi8 (1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1);
+}
+
 // A luma sum, below 65536 and in both 32-bit halves of each pixel, shifted down
 // 8 bits into all four of the pixel's 16-bit lanes.
 inline __m128i spreadLumaSse2 (__m128i sum)
@@ -42,12 +49,10 @@ inline __m128i spreadLumaSse2 (__m128i sum)
     #include "render/VectorLanesEnd.inc"
 
 QUILLOW_TARGET_BEGIN ("avx2")
-// The same in one byte shuffle: the sum's second byte is the shifted luma.
+// The same in one byte shuffle.
 inline __m256i spreadLumaAvx2 (__m256i sum)
 {
-    const auto secondByte = _mm256_setr_epi8 (1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1,
-                                              1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1);
-    return _mm256_shuffle_epi8 (sum, secondByte);
+    return _mm256_shuffle_epi8 (sum, _mm256_broadcastsi128_si256 (secondByteOfEachPixel()));
 }
 
     #include "render/VectorLanes256.inc"
@@ -58,8 +63,7 @@ QUILLOW_TARGET_END
 QUILLOW_TARGET_BEGIN ("avx512bw")
 inline __m512i spreadLumaAvx512 (__m512i sum)
 {
-    const auto secondByte = _mm512_broadcast_i32x4 (_mm_setr_epi8 (1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1));
-    return _mm512_shuffle_epi8 (sum, secondByte);
+    return _mm512_shuffle_epi8 (sum, _mm512_broadcast_i32x4 (secondByteOfEachPixel()));
 }
 
     #include "render/VectorLanes512.inc"

@@ -10,6 +10,17 @@ constexpr double kMeterPeriod = 1.0 / 15.0;
 // Half the shortest frame interval: frames come up to a few milliseconds early.
 constexpr double kMeterEarly = 1.0 / 120.0;
 constexpr double kFrameEarly = 0.003;
+
+// The next point of a grid of `period` once `now` is no more than `early`
+// before it, or a negative value while it is not; after a pause (a hidden
+// editor, a stall) the grid starts anew at `now`.
+double dueOnGrid (double last, double period, double early, double now)
+{
+    if (last >= 0 && now < last + period - early)
+        return -1;
+
+    return last < 0 || now - last >= 2 * period ? now : last + period;
+}
 } // namespace
 
 double frameInterval (const Pace& pace)
@@ -23,20 +34,12 @@ double frameInterval (const Pace& pace)
 
 double frameDue (double lastFrame, double interval, double now)
 {
-    if (lastFrame >= 0 && now < lastFrame + interval - kFrameEarly)
-        return -1;
-
-    // After a pause (a hidden editor, a stall) the grid starts anew.
-    return lastFrame < 0 || now - lastFrame >= 2 * interval ? now : lastFrame + interval;
+    return dueOnGrid (lastFrame, interval, kFrameEarly, now);
 }
 
 double meterSampleDue (double lastSample, double now)
 {
-    if (lastSample >= 0 && now < lastSample + kMeterPeriod - kMeterEarly)
-        return -1;
-
-    // After a pause (a hidden editor) the grid starts anew.
-    return lastSample < 0 || now - lastSample >= 2 * kMeterPeriod ? now : lastSample + kMeterPeriod;
+    return dueOnGrid (lastSample, kMeterPeriod, kMeterEarly, now);
 }
 } // namespace pacing
 } // namespace quillow
