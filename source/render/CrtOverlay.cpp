@@ -87,13 +87,43 @@ void overlayRun (const double* columnVignette, const double* columnGlare, const 
     }
 }
 
-// The same outside the vignette, where only the glare changes the values.
-__attribute__ ((target_clones ("avx2", "default")))
-void glareRun (const double* columnGlare, const uint32_t* stripeMask, double rowGlare, double stripe, double alphaBase,
-               int count, uint32_t* out)
+// Where q truncates to, and how far it lies from the nearest whole number.
+inline __attribute__ ((always_inline)) uint32_t truncatedByte (float q)
 {
+    return (uint32_t) std::min (std::max ((int) q, 0), 255);
+}
+
+inline __attribute__ ((always_inline)) float edgeDistance (float q)
+{
+    const auto above = q - std::floor (q), below = 1.0f - above;
+    return above < below ? above : below;
+}
+
+// The same outside the vignette, where only the glare changes the values, in
+// floats: eight pixels to a vector, where the exact doubles take four and two
+// divisions. The float values lie within 1e-4 of the doubles' (before the
+// truncation to bytes), so a byte can only differ where its value lies within
+// that of a whole number; such pixels are flagged in `nearEdge` and left for
+// the exact form.
+__attribute__ ((target_clones ("avx2", "default")))
+void glareRunInFloats (const float* columnGlare, const uint32_t* stripeMask, float rowGlare, float stripe, float alphaBase,
+                       int count, uint32_t* out, uint8_t* nearEdge)
+{
+    constexpr auto perDistance = (float) (1.0 / -1.18 / 0.38);
+
     for (int x = 0; x < count; ++x)
-        out[x] = glaredPixel (stripe, 0.0, alphaBase, glareAt (columnGlare[x] + rowGlare), stripeMask[x]);
+    {
+        const auto e2 = columnGlare[x] + rowGlare;
+        const auto glare = e2 < 0.20106253f ? (std::sqrt (e2) * perDistance + 1.0f) * 0.09f : 0.0f;
+        const auto lit = (stripe * (1.0f - glare) + glare) * 255.0f + 0.5f;
+        const auto other = glare * 255.0f + 0.5f;
+        const auto alpha = (alphaBase * (1.0f - glare) + glare) * 255.0f + 0.5f;
+        const auto litEdge = edgeDistance (lit), otherEdge = edgeDistance (other);
+        const auto nearer = litEdge < otherEdge ? litEdge : otherEdge;
+        nearEdge[x] = (uint8_t) ((nearer < edgeDistance (alpha) ? nearer : edgeDistance (alpha)) < 1.0e-3f);
+        out[x] = truncatedByte (alpha) << 24 | ((truncatedByte (lit) * 0x010101u) & stripeMask[x])
+                 | ((truncatedByte (other) * 0x010101u) & ~stripeMask[x] & 0xFFFFFFu);
+    }
 }
 
 } // namespace
@@ -115,12 +145,15 @@ juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale
     // Per column: the horizontal halves of the vignette and glare distances, and
     // the byte the stripe lights.
     std::vector<double> columnVignette ((size_t) width), columnGlare ((size_t) width);
+    std::vector<float> columnGlareInFloats ((size_t) width);
     std::vector<uint32_t> stripeMask ((size_t) width);
+    std::vector<uint8_t> nearEdge ((size_t) width);
     for (int x = 0; x < width; ++x)
     {
         const auto nx = (x + 0.5) / width;
         columnVignette[(size_t) x] = juce::square ((nx - 0.5) / 1.2);
         columnGlare[(size_t) x] = juce::square (nx - 0.24);
+        columnGlareInFloats[(size_t) x] = (float) columnGlare[(size_t) x];
         stripeMask[(size_t) x] = stripeMaskOf (x);
     }
 
@@ -170,7 +203,16 @@ juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale
 
         const auto start = std::max (glareStart, vignetteEnd), end = std::min (glareEnd, vignetteStart);
         if (start < end)
-            glareRun (columnGlare.data() + start, stripeMask.data() + start, rowGlare, stripe, alphaBase, end - start, row + start);
+        {
+            glareRunInFloats (columnGlareInFloats.data() + start, stripeMask.data() + start, (float) rowGlare, (float) stripe,
+                              (float) alphaBase, end - start, row + start, nearEdge.data() + start);
+
+            for (auto* flag = nearEdge.data() + start; (flag = (uint8_t*) std::memchr (flag, 1, (size_t) (nearEdge.data() + end - flag))) != nullptr; ++flag)
+            {
+                const auto x = flag - nearEdge.data();
+                row[x] = glaredPixel (stripe, 0.0, alphaBase, glareAt (columnGlare[(size_t) x] + rowGlare), stripeMask[(size_t) x]);
+            }
+        }
     }
 
     return image;
