@@ -29,19 +29,19 @@ void gradePortable (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, 
 }
 
 #if QUILLOW_VECTOR_X86
-// The luma sum's second byte is the shifted luma: where a byte shuffle puts it
-// in every 16-bit lane of its pixel, 128 bits at a time.
-inline __m128i secondByteOfEachPixel()
+// Each pixel's luma, (19 b + 183 g + 54 r) >> 8, in all four of its 16-bit
+// lanes, for the two pixels of each unpacked half.
+inline void lumaLanesSse2 (__m128i, __m128i lo, __m128i hi, __m128i& lumaLo, __m128i& lumaHi)
 {
-    return _mm_setr_epi8 (1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1);
-}
-
-// A luma sum, below 65536 and in both 32-bit halves of each pixel, shifted down
-// 8 bits into all four of the pixel's 16-bit lanes.
-inline __m128i spreadLumaSse2 (__m128i sum)
-{
-    const auto luma = _mm_srli_epi32 (sum, 8);
-    return _mm_or_si128 (luma, _mm_slli_epi32 (luma, 16));
+    const auto weights = _mm_set1_epi64x (0x0000003600B70013LL); // 19, 183, 54, 0
+    const auto spread = [&weights] (__m128i c) {
+        auto sum = _mm_madd_epi16 (c, weights);
+        sum = _mm_add_epi32 (sum, _mm_shuffle_epi32 (sum, 0xB1));
+        const auto luma = _mm_srli_epi32 (sum, 8);
+        return _mm_or_si128 (luma, _mm_slli_epi32 (luma, 16));
+    };
+    lumaLo = spread (lo);
+    lumaHi = spread (hi);
 }
 
     #include "render/VectorLanes128.inc"
@@ -49,24 +49,15 @@ inline __m128i spreadLumaSse2 (__m128i sum)
     #include "render/VectorLanesEnd.inc"
 
 QUILLOW_TARGET_BEGIN ("avx2")
-// The same in one byte shuffle.
-inline __m256i spreadLumaAvx2 (__m256i sum)
-{
-    return _mm256_shuffle_epi8 (sum, _mm256_broadcastsi128_si256 (secondByteOfEachPixel()));
-}
-
     #include "render/VectorLanes256.inc"
+    #include "render/GradeRowLumaBytes.inc"
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
 QUILLOW_TARGET_END
 
 QUILLOW_TARGET_BEGIN ("avx512bw")
-inline __m512i spreadLumaAvx512 (__m512i sum)
-{
-    return _mm512_shuffle_epi8 (sum, _mm512_broadcast_i32x4 (secondByteOfEachPixel()));
-}
-
     #include "render/VectorLanes512.inc"
+    #include "render/GradeRowLumaBytes.inc"
     #include "render/GradeRowLanes.inc"
     #include "render/VectorLanesEnd.inc"
 QUILLOW_TARGET_END
