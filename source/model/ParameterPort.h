@@ -16,19 +16,19 @@ public:
     virtual juce::StringArray ids() const = 0;
 
     // The plain value the audio thread reads.
-    virtual float plain (const juce::String& id) const = 0;
-    virtual float normalised (const juce::String& id) const = 0;
-    virtual float defaultNormalised (const juce::String& id) const = 0;
-    virtual float toNormalised (const juce::String& id, float plain) const = 0;
-    virtual float toPlain (const juce::String& id, float normalised) const = 0;
+    virtual float plain (juce::StringRef id) const = 0;
+    virtual float normalised (juce::StringRef id) const = 0;
+    virtual float defaultNormalised (juce::StringRef id) const = 0;
+    virtual float toNormalised (juce::StringRef id, float plain) const = 0;
+    virtual float toPlain (juce::StringRef id, float normalised) const = 0;
 
     // The current value as the host shows it, e.g. "250 Hz".
-    virtual juce::String text (const juce::String& id) const = 0;
+    virtual juce::String text (juce::StringRef id) const = 0;
 
     // Changes the value and tells the host; gestures group changes for its undo and automation.
-    virtual void beginGesture (const juce::String& id) = 0;
-    virtual void setNormalised (const juce::String& id, float normalised) = 0;
-    virtual void endGesture (const juce::String& id) = 0;
+    virtual void beginGesture (juce::StringRef id) = 0;
+    virtual void setNormalised (juce::StringRef id, float normalised) = 0;
+    virtual void endGesture (juce::StringRef id) = 0;
 
     // A copy of the parameter state as the project stores it, and its root's type.
     virtual juce::ValueTree state() const = 0;

@@ -19,12 +19,12 @@ Parameters::~Parameters()
         raw.endGesture (id);
 }
 
-float Parameters::plain (const juce::String& id) const
+float Parameters::plain (juce::StringRef id) const
 {
     return raw.plain (id);
 }
 
-void Parameters::set (const juce::String& id, float plainValue)
+void Parameters::set (juce::StringRef id, float plainValue)
 {
     const auto n = raw.toNormalised (id, plainValue);
     if (std::abs (n - raw.normalised (id)) < kUnchanged)
@@ -41,13 +41,13 @@ void Parameters::set (const juce::String& id, float plainValue)
     raw.endGesture (id);
 }
 
-void Parameters::beginGesture (const juce::String& id)
+void Parameters::beginGesture (juce::StringRef id)
 {
     open.insert (id);
     raw.beginGesture (id);
 }
 
-void Parameters::endGesture (const juce::String& id)
+void Parameters::endGesture (juce::StringRef id)
 {
     if (const auto it = open.find (id); it != open.end())
     {

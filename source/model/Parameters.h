@@ -22,17 +22,17 @@ public:
 
     ParameterPort& port() const { return raw; }
 
-    float plain (const juce::String& id) const;
-    float normalised (const juce::String& id) const { return raw.normalised (id); }
+    float plain (juce::StringRef id) const;
+    float normalised (juce::StringRef id) const { return raw.normalised (id); }
 
     // Sets a plain value; nothing when it is already there.
-    void set (const juce::String& id, float plainValue);
+    void set (juce::StringRef id, float plainValue);
 
     // Sets a normalised value inside the gesture the caller opened.
-    void setNormalised (const juce::String& id, float value) { raw.setNormalised (id, value); }
+    void setNormalised (juce::StringRef id, float value) { raw.setNormalised (id, value); }
 
-    void beginGesture (const juce::String& id);
-    void endGesture (const juce::String& id);
+    void beginGesture (juce::StringRef id);
+    void endGesture (juce::StringRef id);
 
     // The host sees one grouped change of only the parameters that really change.
     void apply (const Values& values);

@@ -4,71 +4,82 @@ namespace quillow
 {
 ProcessorParameters::ProcessorParameters (juce::AudioProcessorValueTreeState& state) : apvts (state)
 {
+    for (auto* p : apvts.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            entries.push_back ({ ranged->getParameterID(), ranged, apvts.getRawParameterValue (ranged->getParameterID()) });
 }
 
-juce::RangedAudioParameter* ProcessorParameters::parameter (const juce::String& id) const
+const ProcessorParameters::Entry* ProcessorParameters::find (juce::StringRef id) const
 {
-    return apvts.getParameter (id);
+    for (const auto& entry : entries)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+juce::RangedAudioParameter* ProcessorParameters::parameter (juce::StringRef id) const
+{
+    const auto* entry = find (id);
+    return entry != nullptr ? entry->parameter : nullptr;
 }
 
 juce::StringArray ProcessorParameters::ids() const
 {
     juce::StringArray result;
-    for (auto* p : apvts.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            result.add (ranged->getParameterID());
+    for (const auto& entry : entries)
+        result.add (entry.id);
     return result;
 }
 
-float ProcessorParameters::plain (const juce::String& id) const
+float ProcessorParameters::plain (juce::StringRef id) const
 {
-    const auto* raw = apvts.getRawParameterValue (id);
-    return raw != nullptr ? raw->load() : 0.0f;
+    const auto* entry = find (id);
+    return entry != nullptr && entry->value != nullptr ? entry->value->load() : 0.0f;
 }
 
-float ProcessorParameters::normalised (const juce::String& id) const
+float ProcessorParameters::normalised (juce::StringRef id) const
 {
     const auto* p = parameter (id);
     return p != nullptr ? p->getValue() : 0.0f;
 }
 
-float ProcessorParameters::defaultNormalised (const juce::String& id) const
+float ProcessorParameters::defaultNormalised (juce::StringRef id) const
 {
     const auto* p = parameter (id);
     return p != nullptr ? p->getDefaultValue() : 0.0f;
 }
 
-float ProcessorParameters::toNormalised (const juce::String& id, float plainValue) const
+float ProcessorParameters::toNormalised (juce::StringRef id, float plainValue) const
 {
     const auto* p = parameter (id);
     return p != nullptr ? p->convertTo0to1 (plainValue) : 0.0f;
 }
 
-float ProcessorParameters::toPlain (const juce::String& id, float normalisedValue) const
+float ProcessorParameters::toPlain (juce::StringRef id, float normalisedValue) const
 {
     const auto* p = parameter (id);
     return p != nullptr ? p->convertFrom0to1 (normalisedValue) : 0.0f;
 }
 
-juce::String ProcessorParameters::text (const juce::String& id) const
+juce::String ProcessorParameters::text (juce::StringRef id) const
 {
     const auto* p = parameter (id);
     return p != nullptr ? p->getCurrentValueAsText() : juce::String();
 }
 
-void ProcessorParameters::beginGesture (const juce::String& id)
+void ProcessorParameters::beginGesture (juce::StringRef id)
 {
     if (auto* p = parameter (id))
         p->beginChangeGesture();
 }
 
-void ProcessorParameters::setNormalised (const juce::String& id, float normalisedValue)
+void ProcessorParameters::setNormalised (juce::StringRef id, float normalisedValue)
 {
     if (auto* p = parameter (id))
         p->setValueNotifyingHost (normalisedValue);
 }
 
-void ProcessorParameters::endGesture (const juce::String& id)
+void ProcessorParameters::endGesture (juce::StringRef id)
 {
     if (auto* p = parameter (id))
         p->endChangeGesture();

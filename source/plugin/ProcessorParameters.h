@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <vector>
+
 namespace quillow
 {
 // The model's way to the processor's parameters.
@@ -13,22 +16,34 @@ public:
     explicit ProcessorParameters (juce::AudioProcessorValueTreeState& state);
 
     juce::StringArray ids() const override;
-    float plain (const juce::String& id) const override;
-    float normalised (const juce::String& id) const override;
-    float defaultNormalised (const juce::String& id) const override;
-    float toNormalised (const juce::String& id, float plain) const override;
-    float toPlain (const juce::String& id, float normalised) const override;
-    juce::String text (const juce::String& id) const override;
-    void beginGesture (const juce::String& id) override;
-    void setNormalised (const juce::String& id, float normalised) override;
-    void endGesture (const juce::String& id) override;
+    float plain (juce::StringRef id) const override;
+    float normalised (juce::StringRef id) const override;
+    float defaultNormalised (juce::StringRef id) const override;
+    float toNormalised (juce::StringRef id, float plain) const override;
+    float toPlain (juce::StringRef id, float normalised) const override;
+    juce::String text (juce::StringRef id) const override;
+    void beginGesture (juce::StringRef id) override;
+    void setNormalised (juce::StringRef id, float normalised) override;
+    void endGesture (juce::StringRef id) override;
     juce::ValueTree state() const override;
     juce::Identifier stateType() const override;
 
     // The framework's object for an ID, or null.
-    juce::RangedAudioParameter* parameter (const juce::String& id) const;
+    juce::RangedAudioParameter* parameter (juce::StringRef id) const;
 
 private:
+    // Each parameter with its ID, looked up without the framework's map or a
+    // copy of the ID: the screen reads parameters many times a frame.
+    struct Entry
+    {
+        juce::String id;
+        juce::RangedAudioParameter* parameter;
+        std::atomic<float>* value;
+    };
+
+    const Entry* find (juce::StringRef id) const;
+
     juce::AudioProcessorValueTreeState& apvts;
+    std::vector<Entry> entries;
 };
 } // namespace quillow

@@ -8,7 +8,7 @@ ListedParameters::ListedParameters (std::vector<Parameter> list) : parameters (s
         p.value = toNormalised (p.id, p.def);
 }
 
-const ListedParameters::Parameter* ListedParameters::find (const juce::String& id) const
+const ListedParameters::Parameter* ListedParameters::find (juce::StringRef id) const
 {
     for (const auto& p : parameters)
         if (p.id == id)
@@ -24,56 +24,56 @@ juce::StringArray ListedParameters::ids() const
     return result;
 }
 
-float ListedParameters::plain (const juce::String& id) const
+float ListedParameters::plain (juce::StringRef id) const
 {
     return toPlain (id, normalised (id));
 }
 
-float ListedParameters::normalised (const juce::String& id) const
+float ListedParameters::normalised (juce::StringRef id) const
 {
     const auto* p = find (id);
     return p != nullptr ? p->value : 0.0f;
 }
 
-float ListedParameters::defaultNormalised (const juce::String& id) const
+float ListedParameters::defaultNormalised (juce::StringRef id) const
 {
     const auto* p = find (id);
     return p != nullptr ? toNormalised (id, p->def) : 0.0f;
 }
 
-float ListedParameters::toNormalised (const juce::String& id, float plainValue) const
+float ListedParameters::toNormalised (juce::StringRef id, float plainValue) const
 {
     const auto* p = find (id);
     return p != nullptr ? juce::jlimit (0.0f, 1.0f, (plainValue - p->min) / (p->max - p->min)) : 0.0f;
 }
 
-float ListedParameters::toPlain (const juce::String& id, float normalisedValue) const
+float ListedParameters::toPlain (juce::StringRef id, float normalisedValue) const
 {
     const auto* p = find (id);
     return p != nullptr ? p->min + normalisedValue * (p->max - p->min) : 0.0f;
 }
 
-juce::String ListedParameters::text (const juce::String& id) const
+juce::String ListedParameters::text (juce::StringRef id) const
 {
     return juce::String (plain (id), 2);
 }
 
-void ListedParameters::beginGesture (const juce::String& id)
+void ListedParameters::beginGesture (juce::StringRef id)
 {
-    heard.add ("begin " + id);
+    heard.add ("begin " + juce::String (id));
 }
 
-void ListedParameters::setNormalised (const juce::String& id, float normalisedValue)
+void ListedParameters::setNormalised (juce::StringRef id, float normalisedValue)
 {
     for (auto& p : parameters)
         if (p.id == id)
             p.value = normalisedValue;
-    heard.add ("set " + id + " " + juce::String (normalisedValue));
+    heard.add ("set " + juce::String (id) + " " + juce::String (normalisedValue));
 }
 
-void ListedParameters::endGesture (const juce::String& id)
+void ListedParameters::endGesture (juce::StringRef id)
 {
-    heard.add ("end " + id);
+    heard.add ("end " + juce::String (id));
 }
 
 juce::ValueTree ListedParameters::state() const

@@ -23,15 +23,15 @@ public:
     explicit ListedParameters (std::vector<Parameter> list);
 
     juce::StringArray ids() const override;
-    float plain (const juce::String& id) const override;
-    float normalised (const juce::String& id) const override;
-    float defaultNormalised (const juce::String& id) const override;
-    float toNormalised (const juce::String& id, float plain) const override;
-    float toPlain (const juce::String& id, float normalised) const override;
-    juce::String text (const juce::String& id) const override;
-    void beginGesture (const juce::String& id) override;
-    void setNormalised (const juce::String& id, float normalised) override;
-    void endGesture (const juce::String& id) override;
+    float plain (juce::StringRef id) const override;
+    float normalised (juce::StringRef id) const override;
+    float defaultNormalised (juce::StringRef id) const override;
+    float toNormalised (juce::StringRef id, float plain) const override;
+    float toPlain (juce::StringRef id, float normalised) const override;
+    juce::String text (juce::StringRef id) const override;
+    void beginGesture (juce::StringRef id) override;
+    void setNormalised (juce::StringRef id, float normalised) override;
+    void endGesture (juce::StringRef id) override;
     juce::ValueTree state() const override;
     juce::Identifier stateType() const override;
 
@@ -39,7 +39,7 @@ public:
     juce::StringArray heard;
 
 private:
-    const Parameter* find (const juce::String& id) const;
+    const Parameter* find (juce::StringRef id) const;
 
     std::vector<Parameter> parameters;
 };
