@@ -86,14 +86,13 @@ void rasterise (juce::Image& image, const std::vector<DrawCommand>& commands, co
     juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readWrite);
     juce::Graphics g (image);
 
-    // Opaque rectangles hide whatever was drawn under them before, so fills
-    // leave out the parts that one of them covers later. Tiny ones (a logical
-    // 8 x 8 or less) are neither worth leaving out nor worth looking for.
-    const auto sizeable = (int64_t) image.getWidth() * image.getHeight() / 1024;
+    // Big opaque rectangles hide whatever was drawn under them before, so big
+    // fills leave out the parts that one of them covers later.
+    const auto big = (int64_t) image.getWidth() * image.getHeight() / 64;
     const auto areaOf = [] (const DrawCommand& c) { return (int64_t) (c.x1 - c.x0) * (c.y1 - c.y0); };
     std::vector<size_t> covers;
     for (size_t i = 0; i < commands.size(); ++i)
-        if (commands[i].type == DrawCommand::Rect && (commands[i].colour >> 24) == 255 && areaOf (commands[i]) >= sizeable)
+        if (commands[i].type == DrawCommand::Rect && (commands[i].colour >> 24) == 255 && areaOf (commands[i]) >= big)
             covers.push_back (i);
 
     juce::RectangleList<int> visible;
@@ -111,15 +110,13 @@ void rasterise (juce::Image& image, const std::vector<DrawCommand>& commands, co
                 continue;
 
             const auto inside = r.getIntersection (juce::Rectangle<int>::leftTopRightBottom (c.x0, c.y0, c.x1, c.y1));
-            if (c.type == DrawCommand::Rect && areaOf (c) >= sizeable)
+            if (c.type == DrawCommand::Rect && areaOf (c) >= big)
             {
                 visible = inside;
                 for (auto later = std::upper_bound (covers.begin(), covers.end(), i); later != covers.end(); ++later)
                 {
                     const auto& cover = commands[*later];
-                    const auto covered = juce::Rectangle<int>::leftTopRightBottom (cover.x0, cover.y0, cover.x1, cover.y1);
-                    if (covered.intersects (inside))
-                        visible.subtract (covered);
+                    visible.subtract (juce::Rectangle<int>::leftTopRightBottom (cover.x0, cover.y0, cover.x1, cover.y1));
                 }
                 for (const auto& part : visible)
                     drawRect (bitmap, c, part);
