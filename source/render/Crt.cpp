@@ -56,7 +56,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
     const auto sizeChanged = ! composite.isValid() || composite.getBounds() != bounds;
     auto full = mode != lastCrt || sizeChanged;
     lastCrt = mode;
-    changedBounds = {};
+    changed.clear();
 
     if (bounds.isEmpty())
     {
@@ -78,7 +78,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
         for (const auto& area : todo)
             copyRectangle (canvas, out, area);
 
-        changedBounds = todo.getBounds();
+        changed = todo;
         scaledComposite.markChanged (todo);
         return ! todo.isEmpty();
     }
@@ -115,7 +115,7 @@ bool Crt::update (const juce::Image& canvasImage, const juce::RectangleList<int>
     }
 
     todo.consolidate();
-    changedBounds = todo.getBounds();
+    changed = todo;
     scaledComposite.markChanged (todo);
 
     const auto grading = gradingFor (mode);

@@ -35,8 +35,8 @@ public:
     // The cached scanline layer at the window's physical size; empty until a CRT mode is painted.
     const juce::Image& overlayImage() const { return overlay; }
 
-    // Bounding box, in canvas pixels, of what the last update changed.
-    juce::Rectangle<int> dirtyBounds() const { return changedBounds; }
+    // What the last update changed, in canvas pixels.
+    const juce::RectangleList<int>& dirtyArea() const { return changed; }
 
 private:
     void updateOverlay (juce::Rectangle<int> physicalSize, CrtMode mode, int pixelScale, bool resizing);
@@ -50,6 +50,6 @@ private:
     juce::String compositeKey;
     juce::RectangleList<int> glowDirty;
     std::optional<CrtMode> lastCrt;
-    juce::Rectangle<int> changedBounds;
+    juce::RectangleList<int> changed;
 };
 } // namespace quillow

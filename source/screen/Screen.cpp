@@ -133,24 +133,30 @@ void Screen::tick()
     if (crtMode() == CrtMode::strong)
         repaint();
     else if (changed)
-        if (const auto area = repaintArea(); ! area.isEmpty())
+        for (const auto& area : repaintArea())
             repaint (area);
 }
 
-juce::Rectangle<int> Screen::repaintArea() const
+juce::RectangleList<int> Screen::repaintArea() const
 {
     const auto& image = crt.compositeImage();
     const auto sx = (float) getWidth() / (float) std::max (1, image.getWidth());
     const auto sy = (float) getHeight() / (float) std::max (1, image.getHeight());
-    const auto d = crt.dirtyBounds();
 
-    // Two extra pixels cover the smoothing of the scaled image.
-    const auto area = juce::Rectangle<int>::leftTopRightBottom (
-        (int) std::floor ((float) d.getX() * sx) - 2,
-        (int) std::floor ((float) d.getY() * sy) - 2,
-        (int) std::ceil ((float) d.getRight() * sx) + 2,
-        (int) std::ceil ((float) d.getBottom() * sy) + 2);
-    return area.getIntersection (getLocalBounds());
+    // Each changed part alone: the framework clears and copies all it repaints,
+    // and the parts' bounding box is some three times their area.
+    juce::RectangleList<int> areas;
+    for (const auto& d : crt.dirtyArea())
+    {
+        // Two extra pixels cover the smoothing of the scaled image.
+        areas.add (juce::Rectangle<int>::leftTopRightBottom (
+            (int) std::floor ((float) d.getX() * sx) - 2,
+            (int) std::floor ((float) d.getY() * sy) - 2,
+            (int) std::ceil ((float) d.getRight() * sx) + 2,
+            (int) std::ceil ((float) d.getBottom() * sy) + 2));
+    }
+    areas.clipTo (getLocalBounds());
+    return areas;
 }
 
 bool Screen::renderNow()

@@ -127,7 +127,7 @@ private:
     void upkeep();
     void timerCallback() override;
     void settingChanged (int row);
-    juce::Rectangle<int> repaintArea() const;
+    juce::RectangleList<int> repaintArea() const;
 
     // Frames follow the display's refresh, which the window already wakes for;
     // the slow timer keeps the upkeep going while no display refreshes the screen.

@@ -30,23 +30,59 @@ TEST (CrtComposite, OffCopiesTheCanvasPixelForPixel)
     Crt crt;
 
     EXPECT_TRUE (crt.update (canvas, kNothing, kOff, 2));
-    EXPECT_EQ (crt.dirtyBounds(), canvas.getBounds());
+    EXPECT_EQ (crt.dirtyArea().getBounds(), canvas.getBounds());
     EXPECT_EQ (differingPixels (crt.compositeImage(), canvas), 0);
 
     const juce::Rectangle<int> tile (48, 32, 16, 16);
     fill (canvas, tile, { 255, 0, 0 });
     EXPECT_TRUE (crt.update (canvas, tile, kOff, 2));
-    EXPECT_EQ (crt.dirtyBounds(), tile);
+    EXPECT_EQ (crt.dirtyArea().getBounds(), tile);
     EXPECT_EQ (differingPixels (crt.compositeImage(), canvas), 0);
 
     const juce::Rectangle<int> overhanging (600, 380, 64, 64);
     fill (canvas, overhanging, { 0, 255, 0 });
     EXPECT_TRUE (crt.update (canvas, overhanging, kOff, 2));
-    EXPECT_EQ (crt.dirtyBounds(), overhanging.getIntersection (canvas.getBounds()));
+    EXPECT_EQ (crt.dirtyArea().getBounds(), overhanging.getIntersection (canvas.getBounds()));
     EXPECT_EQ (differingPixels (crt.compositeImage(), canvas), 0);
 
     EXPECT_FALSE (crt.update (canvas, kNothing, kOff, 2));
-    EXPECT_TRUE (crt.dirtyBounds().isEmpty());
+    EXPECT_TRUE (crt.dirtyArea().getBounds().isEmpty());
+}
+
+// Changes far apart stay apart: the window repaints what changed, not the
+// box around it, which may hold three times as many pixels.
+TEST (CrtComposite, ChangesFarApartAreReportedApart)
+{
+    constexpr int scale = 2;
+    for (const auto mode : { kOff, kLight })
+    {
+        SCOPED_TRACE ((int) mode);
+        auto canvas = canvasForScale (scale);
+        fill (canvas, canvas.getBounds(), { 20, 20, 60 });
+        Crt crt;
+        crt.update (canvas, kNothing, mode, scale);
+
+        const juce::Rectangle<int> topLeft (32, 32, 16, 16), bottomRight (560, 336, 16, 16);
+        fill (canvas, topLeft, { 255, 240, 120 });
+        fill (canvas, bottomRight, { 255, 240, 120 });
+        juce::RectangleList<int> dirty (topLeft);
+        dirty.add (bottomRight);
+
+        // LIGHT follows the glow on the next frame, around each change.
+        EXPECT_TRUE (crt.update (canvas, dirty, mode, scale));
+        if (mode != kOff)
+            EXPECT_TRUE (crt.update (canvas, kNothing, mode, scale));
+
+        const auto reach = mode == kOff ? 0 : 6 * scale;
+        juce::RectangleList<int> expected (topLeft.expanded (reach));
+        expected.add (bottomRight.expanded (reach));
+        auto extra = crt.dirtyArea(), missing = expected;
+        extra.subtract (expected);
+        missing.subtract (crt.dirtyArea());
+        EXPECT_TRUE (extra.isEmpty() && missing.isEmpty()) << crt.dirtyArea().getBounds().toString();
+        EXPECT_FALSE (crt.dirtyArea().containsPoint (canvas.getBounds().getCentre()));
+        EXPECT_EQ (differingPixels (crt.compositeImage(), freshComposite (canvas, mode, scale)), 0);
+    }
 }
 
 TEST (CrtComposite, BlackAndWhiteStayPureWhereThereIsNoGlow)
@@ -134,7 +170,7 @@ TEST (CrtComposite, ModeOrScaleChangeRecomposesTheWholeImage)
         crt.update (before, kNothing, c.fromMode, c.fromScale);
 
         EXPECT_TRUE (crt.update (after, kNothing, c.toMode, c.toScale));
-        EXPECT_EQ (crt.dirtyBounds(), after.getBounds());
+        EXPECT_EQ (crt.dirtyArea().getBounds(), after.getBounds());
         EXPECT_EQ (differingPixels (crt.compositeImage(), freshComposite (after, c.toMode, c.toScale)), 0);
     }
 }
@@ -165,16 +201,16 @@ TEST (CrtComposite, ChangedTileShowsAtOnceAndItsGlowWithinTwoFrames)
 
         if (idleFramesBefore == 0)
         {
-            EXPECT_EQ (crt.dirtyBounds(), tile);
+            EXPECT_EQ (crt.dirtyArea().getBounds(), tile);
             EXPECT_TRUE (crt.update (canvas, kNothing, kLight, scale));
         }
 
-        EXPECT_EQ (crt.dirtyBounds(), glowRegion);
+        EXPECT_EQ (crt.dirtyArea().getBounds(), glowRegion);
         EXPECT_GT (differingPixels (before, crt.compositeImage(), glowRegion), tile.getWidth() * tile.getHeight());
         EXPECT_EQ (differingPixels (crt.compositeImage(), freshComposite (canvas, kLight, scale)), 0);
 
         EXPECT_FALSE (crt.update (canvas, kNothing, kLight, scale));
-        EXPECT_TRUE (crt.dirtyBounds().isEmpty());
+        EXPECT_TRUE (crt.dirtyArea().getBounds().isEmpty());
     }
 }
 
@@ -190,7 +226,7 @@ TEST (CrtComposite, GlowRegionIsClippedAtTheImageEdge)
     const juce::Rectangle<int> corner (canvas.getWidth() - 24, canvas.getHeight() - 24, 24, 24);
     fill (canvas, corner, { 255, 255, 255 });
     EXPECT_TRUE (crt.update (canvas, corner, kStrong, scale));
-    EXPECT_EQ (crt.dirtyBounds(), corner.expanded (6 * scale).getIntersection (canvas.getBounds()));
+    EXPECT_EQ (crt.dirtyArea().getBounds(), corner.expanded (6 * scale).getIntersection (canvas.getBounds()));
     EXPECT_EQ (differingPixels (crt.compositeImage(), freshComposite (canvas, kStrong, scale)), 0);
 }
 
@@ -202,6 +238,6 @@ TEST (CrtComposite, EmptyCanvasGivesNoComposite)
         Crt crt;
         EXPECT_FALSE (crt.update (juce::Image(), kNothing, mode, 1));
         EXPECT_FALSE (crt.compositeImage().isValid());
-        EXPECT_TRUE (crt.dirtyBounds().isEmpty());
+        EXPECT_TRUE (crt.dirtyArea().getBounds().isEmpty());
     }
 }

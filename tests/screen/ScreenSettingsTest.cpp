@@ -41,5 +41,5 @@ TEST_F (ScreenSettingWrite, AChangeRepaintsTheNextFrameWhole)
     screen().settings.set (3, "2D");
     EXPECT_TRUE (screen().canvas.full);
     screen().renderNow();
-    EXPECT_EQ (screen().crt.dirtyBounds(), screen().canvas.img.getBounds());
+    EXPECT_EQ (screen().crt.dirtyArea().getBounds(), screen().canvas.img.getBounds());
 }
