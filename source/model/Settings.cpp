@@ -76,6 +76,8 @@ Settings::Settings (juce::ValueTree projectUi, const juce::File& computerFile, P
       file (std::make_unique<juce::PropertiesFile> (computerFile, fileOptions())),
       parameters (p)
 {
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = kRows[i].key;
 }
 
 juce::String Settings::get (const char* key) const
@@ -87,7 +89,7 @@ juce::String Settings::get (const char* key) const
     if (r == nullptr)
         return {};
 
-    const juce::Identifier id (key);
+    const auto& id = ids[(size_t) (r - kRows)];
     const auto stored = r->computerWide && ! ui.hasProperty (id)
                             ? file->getValue (key, r->def)
                             : ui.getProperty (id, r->def).toString();
@@ -103,7 +105,7 @@ void Settings::set (int rowIndex, const juce::String& value)
         return;
     }
 
-    const juce::Identifier id (r.key);
+    const auto& id = ids[(size_t) (&r - kRows)];
     if (r.computerWide && ! ui.hasProperty (id))
     {
         // Other instances may have written the file since it was read.

@@ -4,6 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -56,5 +57,7 @@ private:
     juce::ValueTree ui;
     std::unique_ptr<juce::PropertiesFile> file;
     Parameters& parameters;
+    // The rows' keys as identifiers, made once: making one takes the string pool's lock.
+    std::array<juce::Identifier, numRows> ids;
 };
 } // namespace quillow

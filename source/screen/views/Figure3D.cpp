@@ -43,7 +43,8 @@ gl::Mibbet3D::Uniforms Figure3D::uniforms (const MascotState& state)
 
 void Figure3D::choose (juce::Component& screen, bool threeD, bool settingsOpen)
 {
-    if (threeD && ! settingsOpen && screen.isShowing() && ! renderer.attached())
+    // Whether the screen shows is a question to the display server: asked last.
+    if (threeD && ! settingsOpen && ! renderer.attached() && screen.isShowing())
     {
         current = {};
         renderer.attach (screen);
