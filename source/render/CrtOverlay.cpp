@@ -207,10 +207,12 @@ juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale
             glareRunInFloats (columnGlareInFloats.data() + start, stripeMask.data() + start, (float) rowGlare, (float) stripe,
                               (float) alphaBase, end - start, row + start, nearEdge.data() + start);
 
-            for (auto* flag = nearEdge.data() + start; (flag = (uint8_t*) std::memchr (flag, 1, (size_t) (nearEdge.data() + end - flag))) != nullptr; ++flag)
+            // The flagged pixels again, the exact way.
+            const auto* flagsEnd = nearEdge.data() + end;
+            for (auto* flag = nearEdge.data() + start; (flag = (uint8_t*) std::memchr (flag, 1, (size_t) (flagsEnd - flag))) != nullptr; ++flag)
             {
-                const auto x = flag - nearEdge.data();
-                row[x] = glaredPixel (stripe, 0.0, alphaBase, glareAt (columnGlare[(size_t) x] + rowGlare), stripeMask[(size_t) x]);
+                const auto at = (size_t) (flag - nearEdge.data());
+                row[at] = glaredPixel (stripe, 0.0, alphaBase, glareAt (columnGlare[at] + rowGlare), stripeMask[at]);
             }
         }
     }

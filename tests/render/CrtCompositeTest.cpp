@@ -71,7 +71,9 @@ TEST (CrtComposite, ChangesFarApartAreReportedApart)
         // LIGHT follows the glow on the next frame, around each change.
         EXPECT_TRUE (crt.update (canvas, dirty, mode, scale));
         if (mode != kOff)
+        {
             EXPECT_TRUE (crt.update (canvas, kNothing, mode, scale));
+        }
 
         const auto reach = mode == kOff ? 0 : 6 * scale;
         juce::RectangleList<int> expected (topLeft.expanded (reach));
