@@ -87,42 +87,35 @@ void overlayRun (const double* columnVignette, const double* columnGlare, const 
     }
 }
 
-// Where q truncates to, and how far it lies from the nearest whole number.
-inline __attribute__ ((always_inline)) uint32_t truncatedByte (float q)
-{
-    return (uint32_t) std::min (std::max ((int) q, 0), 255);
-}
-
-inline __attribute__ ((always_inline)) float edgeDistance (float q)
-{
-    const auto above = q - std::floor (q), below = 1.0f - above;
-    return above < below ? above : below;
-}
-
-// The same outside the vignette, where only the glare changes the values, in
+// The glare outside the vignette, where only the glare changes the values, in
 // floats: eight pixels to a vector, where the exact doubles take four and two
-// divisions. The float values lie within 1e-4 of the doubles' (before the
-// truncation to bytes), so a byte can only differ where its value lies within
-// that of a whole number; such pixels are flagged in `nearEdge` and left for
-// the exact form.
+// divisions. A float value times 255 lies within 1e-4 of the doubles' (before
+// the truncation to a byte), so its byte can only differ where it lies within
+// that of a rounding edge, a whole number less a half; such pixels are
+// flagged in `nearEdge` and left for the exact form.
 __attribute__ ((target_clones ("avx2", "default")))
 void glareRunInFloats (const float* columnGlare, const uint32_t* stripeMask, float rowGlare, float stripe, float alphaBase,
                        int count, uint32_t* out, uint8_t* nearEdge)
 {
     constexpr auto perDistance = (float) (1.0 / -1.18 / 0.38);
+    constexpr auto nearestSafe = 0.5f - 1.0e-3f;
 
     for (int x = 0; x < count; ++x)
     {
         const auto e2 = columnGlare[x] + rowGlare;
         const auto glare = e2 < 0.20106253f ? (std::sqrt (e2) * perDistance + 1.0f) * 0.09f : 0.0f;
-        const auto lit = (stripe * (1.0f - glare) + glare) * 255.0f + 0.5f;
-        const auto other = glare * 255.0f + 0.5f;
-        const auto alpha = (alphaBase * (1.0f - glare) + glare) * 255.0f + 0.5f;
-        const auto litEdge = edgeDistance (lit), otherEdge = edgeDistance (other);
-        const auto nearer = litEdge < otherEdge ? litEdge : otherEdge;
-        nearEdge[x] = (uint8_t) ((nearer < edgeDistance (alpha) ? nearer : edgeDistance (alpha)) < 1.0e-3f);
-        out[x] = truncatedByte (alpha) << 24 | ((truncatedByte (lit) * 0x010101u) & stripeMask[x])
-                 | ((truncatedByte (other) * 0x010101u) & ~stripeMask[x] & 0xFFFFFFu);
+        const auto lit = (stripe * (1.0f - glare) + glare) * 255.0f;
+        const auto other = glare * 255.0f;
+        const auto alpha = (alphaBase * (1.0f - glare) + glare) * 255.0f;
+        // All three lie between 0 and 255, so their bytes need no clamping.
+        const auto litByte = (int) (lit + 0.5f), otherByte = (int) (other + 0.5f), alphaByte = (int) (alpha + 0.5f);
+        // How far each lies from its byte's middle: a half at the rounding edge.
+        const auto litOff = std::abs (lit - (float) litByte), otherOff = std::abs (other - (float) otherByte);
+        const auto alphaOff = std::abs (alpha - (float) alphaByte);
+        const auto furthest = std::max (std::max (litOff, otherOff), alphaOff);
+        nearEdge[x] = (uint8_t) (furthest > nearestSafe);
+        out[x] = (uint32_t) alphaByte << 24 | (((uint32_t) litByte * 0x010101u) & stripeMask[x])
+                 | (((uint32_t) otherByte * 0x010101u) & ~stripeMask[x] & 0xFFFFFFu);
     }
 }
 
