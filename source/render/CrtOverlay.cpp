@@ -15,11 +15,9 @@ uint8_t toByte (double v)
 }
 
 // The glare's strength at squared distance e2 from its centre, zero outside it.
-// Both sides are worked out, so loops over it need no branches.
 double glareAt (double e2)
 {
-    const auto glare = (std::sqrt (e2) / -1.18 / 0.38 + 1.0) * 0.09;
-    return e2 < 0.20106253 ? glare : 0.0;
+    return e2 < 0.20106253 ? (std::sqrt (e2) / -1.18 / 0.38 + 1.0) * 0.09 : 0.0;
 }
 
 // Fine pixel scales ask for more scanlines than a small window can show; halve until each
@@ -56,67 +54,79 @@ uint32_t packPixel (uint32_t lit, uint32_t other, uint32_t alpha, uint32_t strip
     return alpha << 24 | ((lit * 0x010101u) & stripeMask) | ((other * 0x010101u) & ~stripeMask & 0xFFFFFFu);
 }
 
-// The pixel of the stripe's, the other channels' and the alpha's values once
-// the glare has lit them; always inlined, or the vignette's loop stays scalar.
-inline __attribute__ ((always_inline)) uint32_t glaredPixel (double lit, double other, double alpha, double glare, uint32_t stripeMask)
+// One overlay pixel the exact way, in doubles, as the plain form computes it.
+uint32_t exactPixel (double columnVignette, double columnGlare, uint32_t stripeMask, double rowVignette, double rowGlare,
+                     double stripe, double alphaBase)
 {
+    auto lit = stripe, other = 0.0, alpha = alphaBase;
+
+    const auto r2 = columnVignette + rowVignette;
+    if (r2 > 0.3364)
+    {
+        const auto v = std::min ((std::sqrt (r2) - 0.58) / 0.42 * 0.73, 0.73);
+        lit *= 1.0 - v;
+        other *= 1.0 - v;
+        alpha = alpha * (1.0 - v) + v;
+    }
+
+    const auto glare = glareAt (columnGlare + rowGlare);
     return packPixel (toByte (lit * (1.0 - glare) + glare), toByte (other * (1.0 - glare) + glare),
                       toByte (alpha * (1.0 - glare) + glare), stripeMask);
 }
 
-// The overlay's pixels for a run of one row. Branch-free, so the compiler can
-// use vectors; outside the vignette and the glare the factors are exactly 1
-// and the added terms exactly 0, so every value is what the plain form computes.
+// One overlay pixel in floats, from the stripe's and the alpha's values before
+// the glare lights them, flagging it where a byte may differ from the exact
+// form's. A float value times 255 lies within 1e-4 of the doubles' (before
+// the truncation to a byte), so its byte can only differ where it lies within
+// that of a rounding edge, a whole number less a half. Always inlined, or the
+// loops stay scalar.
+inline __attribute__ ((always_inline)) uint32_t pixelInFloats (float lit, float alpha, float glare, uint32_t stripeMask, uint8_t& nearEdge)
+{
+    constexpr auto nearestSafe = 0.5f - 1.0e-3f;
+    const auto litValue = (lit * (1.0f - glare) + glare) * 255.0f;
+    const auto otherValue = glare * 255.0f;
+    const auto alphaValue = (alpha * (1.0f - glare) + glare) * 255.0f;
+    // All three lie between 0 and 255, so their bytes need no clamping.
+    const auto litByte = (int) (litValue + 0.5f), otherByte = (int) (otherValue + 0.5f), alphaByte = (int) (alphaValue + 0.5f);
+    // How far each lies from its byte's middle: a half at the rounding edge.
+    const auto litOff = std::abs (litValue - (float) litByte), otherOff = std::abs (otherValue - (float) otherByte);
+    const auto alphaOff = std::abs (alphaValue - (float) alphaByte);
+    nearEdge = (uint8_t) (std::max (std::max (litOff, otherOff), alphaOff) > nearestSafe);
+    return (uint32_t) alphaByte << 24 | (((uint32_t) litByte * 0x010101u) & stripeMask)
+           | (((uint32_t) otherByte * 0x010101u) & ~stripeMask & 0xFFFFFFu);
+}
+
+inline __attribute__ ((always_inline)) float glareInFloats (float e2)
+{
+    constexpr auto perDistance = (float) (1.0 / -1.18 / 0.38);
+    return e2 < 0.20106253f ? (std::sqrt (e2) * perDistance + 1.0f) * 0.09f : 0.0f;
+}
+
+// A run of the vignette in floats: eight pixels to a vector, where the exact
+// doubles take four and three divisions. Pixels flagged in `nearEdge` are left
+// for the exact form.
 __attribute__ ((target_clones ("avx2", "default")))
-void overlayRun (const double* columnVignette, const double* columnGlare, const uint32_t* stripeMask, double rowVignette,
-                 double rowGlare, double stripe, double alphaBase, int count, uint32_t* out)
+void overlayRunInFloats (const float* columnVignette, const float* columnGlare, const uint32_t* stripeMask, float rowVignette,
+                         float rowGlare, float stripe, float alphaBase, int count, uint32_t* out, uint8_t* nearEdge)
 {
     for (int x = 0; x < count; ++x)
     {
-        auto lit = stripe, other = 0.0, alpha = alphaBase;
-
         const auto r2 = columnVignette[x] + rowVignette;
-        const auto inVignette = r2 > 0.3364;
-        const auto v = std::min ((std::sqrt (r2) - 0.58) / 0.42 * 0.73, 0.73);
-        const auto keep = inVignette ? 1.0 - v : 1.0;
-        lit *= keep;
-        other *= keep;
-        alpha = alpha * keep + (inVignette ? v : 0.0);
-
-        out[x] = glaredPixel (lit, other, alpha, glareAt (columnGlare[x] + rowGlare), stripeMask[x]);
+        const auto inVignette = r2 > 0.3364f;
+        const auto v = std::min ((std::sqrt (r2) - 0.58f) * (0.73f / 0.42f), 0.73f);
+        const auto keep = inVignette ? 1.0f - v : 1.0f;
+        out[x] = pixelInFloats (stripe * keep, alphaBase * keep + (inVignette ? v : 0.0f),
+                                glareInFloats (columnGlare[x] + rowGlare), stripeMask[x], nearEdge[x]);
     }
 }
 
-// The glare outside the vignette, where only the glare changes the values, in
-// floats: eight pixels to a vector, where the exact doubles take four and two
-// divisions. A float value times 255 lies within 1e-4 of the doubles' (before
-// the truncation to a byte), so its byte can only differ where it lies within
-// that of a rounding edge, a whole number less a half; such pixels are
-// flagged in `nearEdge` and left for the exact form.
+// The same outside the vignette, where only the glare changes the values.
 __attribute__ ((target_clones ("avx2", "default")))
 void glareRunInFloats (const float* columnGlare, const uint32_t* stripeMask, float rowGlare, float stripe, float alphaBase,
                        int count, uint32_t* out, uint8_t* nearEdge)
 {
-    constexpr auto perDistance = (float) (1.0 / -1.18 / 0.38);
-    constexpr auto nearestSafe = 0.5f - 1.0e-3f;
-
     for (int x = 0; x < count; ++x)
-    {
-        const auto e2 = columnGlare[x] + rowGlare;
-        const auto glare = e2 < 0.20106253f ? (std::sqrt (e2) * perDistance + 1.0f) * 0.09f : 0.0f;
-        const auto lit = (stripe * (1.0f - glare) + glare) * 255.0f;
-        const auto other = glare * 255.0f;
-        const auto alpha = (alphaBase * (1.0f - glare) + glare) * 255.0f;
-        // All three lie between 0 and 255, so their bytes need no clamping.
-        const auto litByte = (int) (lit + 0.5f), otherByte = (int) (other + 0.5f), alphaByte = (int) (alpha + 0.5f);
-        // How far each lies from its byte's middle: a half at the rounding edge.
-        const auto litOff = std::abs (lit - (float) litByte), otherOff = std::abs (other - (float) otherByte);
-        const auto alphaOff = std::abs (alpha - (float) alphaByte);
-        const auto furthest = std::max (std::max (litOff, otherOff), alphaOff);
-        nearEdge[x] = (uint8_t) (furthest > nearestSafe);
-        out[x] = (uint32_t) alphaByte << 24 | (((uint32_t) litByte * 0x010101u) & stripeMask[x])
-                 | (((uint32_t) otherByte * 0x010101u) & ~stripeMask[x] & 0xFFFFFFu);
-    }
+        out[x] = pixelInFloats (stripe, alphaBase, glareInFloats (columnGlare[x] + rowGlare), stripeMask[x], nearEdge[x]);
 }
 
 } // namespace
@@ -138,7 +148,7 @@ juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale
     // Per column: the horizontal halves of the vignette and glare distances, and
     // the byte the stripe lights.
     std::vector<double> columnVignette ((size_t) width), columnGlare ((size_t) width);
-    std::vector<float> columnGlareInFloats ((size_t) width);
+    std::vector<float> columnVignetteInFloats ((size_t) width), columnGlareInFloats ((size_t) width);
     std::vector<uint32_t> stripeMask ((size_t) width);
     std::vector<uint8_t> nearEdge ((size_t) width);
     for (int x = 0; x < width; ++x)
@@ -146,6 +156,7 @@ juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale
         const auto nx = (x + 0.5) / width;
         columnVignette[(size_t) x] = juce::square ((nx - 0.5) / 1.2);
         columnGlare[(size_t) x] = juce::square (nx - 0.24);
+        columnVignetteInFloats[(size_t) x] = (float) columnVignette[(size_t) x];
         columnGlareInFloats[(size_t) x] = (float) columnGlare[(size_t) x];
         stripeMask[(size_t) x] = stripeMaskOf (x);
     }
@@ -186,10 +197,23 @@ juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale
         const auto glareEnd = inGlare (*glareCentre) ? glareColumn (std::partition_point (glareCentre, columnGlare.cend(), inGlare))
                                                      : glareStart;
 
+        // The pixels a float pass flagged, again the exact way.
+        const auto exactAgain = [&] (int start, int end) {
+            const auto* flagsEnd = nearEdge.data() + end;
+            for (auto* flag = nearEdge.data() + start; (flag = (uint8_t*) std::memchr (flag, 1, (size_t) (flagsEnd - flag))) != nullptr; ++flag)
+            {
+                const auto at = (size_t) (flag - nearEdge.data());
+                row[at] = exactPixel (columnVignette[at], columnGlare[at], stripeMask[at], rowVignette, rowGlare, stripe, alphaBase);
+            }
+        };
+
         const auto vignetteRun = [&] (int start, int end) {
-            if (start < end)
-                overlayRun (columnVignette.data() + start, columnGlare.data() + start, stripeMask.data() + start,
-                            rowVignette, rowGlare, stripe, alphaBase, end - start, row + start);
+            if (start >= end)
+                return;
+            overlayRunInFloats (columnVignetteInFloats.data() + start, columnGlareInFloats.data() + start, stripeMask.data() + start,
+                                (float) rowVignette, (float) rowGlare, (float) stripe, (float) alphaBase, end - start, row + start,
+                                nearEdge.data() + start);
+            exactAgain (start, end);
         };
         vignetteRun (0, vignetteEnd);
         vignetteRun (vignetteStart, width);
@@ -199,14 +223,7 @@ juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale
         {
             glareRunInFloats (columnGlareInFloats.data() + start, stripeMask.data() + start, (float) rowGlare, (float) stripe,
                               (float) alphaBase, end - start, row + start, nearEdge.data() + start);
-
-            // The flagged pixels again, the exact way.
-            const auto* flagsEnd = nearEdge.data() + end;
-            for (auto* flag = nearEdge.data() + start; (flag = (uint8_t*) std::memchr (flag, 1, (size_t) (flagsEnd - flag))) != nullptr; ++flag)
-            {
-                const auto at = (size_t) (flag - nearEdge.data());
-                row[at] = glaredPixel (stripe, 0.0, alphaBase, glareAt (columnGlare[at] + rowGlare), stripeMask[at]);
-            }
+            exactAgain (start, end);
         }
     }
 
