@@ -76,10 +76,12 @@ uint32_t exactPixel (double columnVignette, double columnGlare, uint32_t stripeM
 
 // One overlay pixel in floats, from the stripe's and the alpha's values before
 // the glare lights them, flagging it where a byte may differ from the exact
-// form's. A float value times 255 lies within 1e-4 of the doubles' (before
-// the truncation to a byte), so its byte can only differ where it lies within
-// that of a rounding edge, a whole number less a half. Always inlined, or the
-// loops stay scalar.
+// form's. Each value comes from a dozen float steps on numbers below 1 (sums
+// of squares, so no cancellation before the square roots), each step off by
+// at most 6e-8 of its result: times 255 that stays within 1e-4 of the doubles'
+// value before the truncation to a byte. So a byte can only differ where its
+// value lies within that of a rounding edge, a whole number less a half; the
+// flag's limit is ten times wider. Always inlined, or the loops stay scalar.
 inline __attribute__ ((always_inline)) uint32_t pixelInFloats (float lit, float alpha, float glare, uint32_t stripeMask, uint8_t& nearEdge)
 {
     constexpr auto nearestSafe = 0.5f - 1.0e-3f;
