@@ -48,8 +48,8 @@ uint32_t stripeMaskOf (int x)
 }
 
 // One overlay pixel: the stripe's value in the byte `stripeMask` picks, the
-// other value in the other two colour bytes.
-uint32_t packPixel (uint32_t lit, uint32_t other, uint32_t alpha, uint32_t stripeMask)
+// other value in the other two colour bytes. Always inlined, for the vector loops.
+inline __attribute__ ((always_inline)) uint32_t packPixel (uint32_t lit, uint32_t other, uint32_t alpha, uint32_t stripeMask)
 {
     return alpha << 24 | ((lit * 0x010101u) & stripeMask) | ((other * 0x010101u) & ~stripeMask & 0xFFFFFFu);
 }
@@ -58,20 +58,19 @@ uint32_t packPixel (uint32_t lit, uint32_t other, uint32_t alpha, uint32_t strip
 uint32_t exactPixel (double columnVignette, double columnGlare, uint32_t stripeMask, double rowVignette, double rowGlare,
                      double stripe, double alphaBase)
 {
-    auto lit = stripe, other = 0.0, alpha = alphaBase;
+    auto lit = stripe, alpha = alphaBase;
 
     const auto r2 = columnVignette + rowVignette;
     if (r2 > 0.3364)
     {
         const auto v = std::min ((std::sqrt (r2) - 0.58) / 0.42 * 0.73, 0.73);
         lit *= 1.0 - v;
-        other *= 1.0 - v;
         alpha = alpha * (1.0 - v) + v;
     }
 
+    // The other channels start at 0, so the glare alone lights them.
     const auto glare = glareAt (columnGlare + rowGlare);
-    return packPixel (toByte (lit * (1.0 - glare) + glare), toByte (other * (1.0 - glare) + glare),
-                      toByte (alpha * (1.0 - glare) + glare), stripeMask);
+    return packPixel (toByte (lit * (1.0 - glare) + glare), toByte (glare), toByte (alpha * (1.0 - glare) + glare), stripeMask);
 }
 
 // One overlay pixel in floats, from the stripe's and the alpha's values before
@@ -94,8 +93,7 @@ inline __attribute__ ((always_inline)) uint32_t pixelInFloats (float lit, float 
     const auto litOff = std::abs (litValue - (float) litByte), otherOff = std::abs (otherValue - (float) otherByte);
     const auto alphaOff = std::abs (alphaValue - (float) alphaByte);
     nearEdge = (uint8_t) (std::max (std::max (litOff, otherOff), alphaOff) > nearestSafe);
-    return (uint32_t) alphaByte << 24 | (((uint32_t) litByte * 0x010101u) & stripeMask)
-           | (((uint32_t) otherByte * 0x010101u) & ~stripeMask & 0xFFFFFFu);
+    return packPixel ((uint32_t) litByte, (uint32_t) otherByte, (uint32_t) alphaByte, stripeMask);
 }
 
 inline __attribute__ ((always_inline)) float glareInFloats (float e2)
