@@ -1,11 +1,13 @@
 // Shows the plug-in window on the desktop, as a host would, for tests that
 // drive it with real pointer events.
 //
-//   quillow_window_host --width 1000 --probe-file path [--head HD] [--play sound.wav]
+//   quillow_window_host --width 1000 --probe-file path [--head HD] [--play sound.wav] [--blank 1]
 //
 // Prints "SCREEN x y w h" (the screen's desktop bounds) once the window is up.
 // --play feeds a sound file through the processor in real time, over and over,
 // on a thread named "audio", as a host's audio callback would.
+// --blank 1 shows an empty window of the editor's size in place of the editor:
+// what the framework's window costs on its own.
 // Whenever the probe file appears it prints one "paramId=plainValue" line per
 // parameter and "END", then deletes the file; a probe file holding "quit"
 // ends the program after printing.
@@ -69,15 +71,35 @@ private:
     double sampleRate = 0;
 };
 
+// Black, opaque and still, with a child where the editor has its screen.
+class Blank : public juce::Component
+{
+public:
+    Blank (int width, int height)
+    {
+        setOpaque (true);
+        addAndMakeVisible (child);
+        setSize (width, height);
+        child.setBounds (getLocalBounds());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+private:
+    juce::Component child;
+};
+
 class Host : private juce::Timer
 {
 public:
-    Host (int width, const juce::String& head, juce::File probe) : probeFile (std::move (probe))
+    Host (int width, const juce::String& head, bool blank, juce::File probe) : probeFile (std::move (probe))
     {
         processor.uiTree.setProperty (uiKey::width, width, nullptr);
         if (head.isNotEmpty())
             processor.uiTree.setProperty (uiKey::head, head, nullptr);
         editor.reset (processor.createEditor());
+        if (blank)
+            editor = std::make_unique<Blank> (editor->getWidth(), editor->getHeight());
         editor->setTopLeftPosition (40, 30);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
@@ -133,7 +155,7 @@ private:
 
     QuillowProcessor processor;
     std::unique_ptr<Player> player;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::Component> editor;
     const juce::File probeFile;
     bool announced = false;
 };
@@ -143,6 +165,7 @@ int main (int argc, char** argv)
 {
     int width = 1000;
     juce::String head;
+    bool blank = false;
     juce::File probeFile, sound;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -153,12 +176,14 @@ int main (int argc, char** argv)
             probeFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (option == "--head")
             head = value;
+        else if (option == "--blank")
+            blank = value.getIntValue() != 0;
         else if (option == "--play")
             sound = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     }
     if (probeFile == juce::File())
     {
-        std::cerr << "usage: quillow_window_host [--width 1000] [--head HD|PIXEL|2D|SCOPE] [--play sound.wav] --probe-file path\n";
+        std::cerr << "usage: quillow_window_host [--width 1000] [--head HD|PIXEL|2D|SCOPE] [--play sound.wav] [--blank 1] --probe-file path\n";
         return 2;
     }
     // No version check from a test window.
@@ -167,7 +192,7 @@ int main (int argc, char** argv)
     gl::prepareX11Host();
     const juce::ScopedJuceInitialiser_GUI juce;
     {
-        Host host (width, head, probeFile);
+        Host host (width, head, blank, probeFile);
         if (sound != juce::File() && ! host.play (sound))
         {
             std::cerr << "could not read " << sound.getFullPathName() << "\n";
