@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the open editor costs: the CPU time of the window host over some seconds
 # in a real window, less its "audio" thread, as a percentage of one core.
-#   scripts/measure-editor-cpu.sh WINDOW_HOST [--seconds 20] [--width 960] [--head HD|PIXEL|2D|SCOPE] [--play sound.wav] [--blank]
+#   scripts/measure-editor-cpu.sh WINDOW_HOST [--seconds 20] [--width 960] [--head HD|PIXEL|2D|SCOPE] [--play sound.wav] [--set paramId=plainValue] [--blank]
 # WINDOW_HOST is the built quillow_window_host. Without a display it runs itself
 # under xvfb-run. The settings kept on the computer start from their defaults.
 # --blank measures an empty window of the same size instead: the framework's
@@ -21,7 +21,7 @@ while [[ $# -gt 0 ]]; do
     case "$1" in
         --seconds) seconds="$2" ;;
         --width) width="$2" ;;
-        --head | --play) args+=("$1" "$2") ;;
+        --head | --play | --set) args+=("$1" "$2") ;;
         --blank) args+=(--blank 1); shift; continue ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac

@@ -2,6 +2,7 @@
 // drive it with real pointer events.
 //
 //   quillow_window_host --width 1000 --probe-file path [--head HD] [--play sound.wav] [--blank 1]
+//                       [--set paramId=plainValue]...
 //
 // Prints "SCREEN x y w h" (the screen's desktop bounds) once the window is up.
 // --play feeds a sound file through the processor in real time, over and over,
@@ -92,8 +93,12 @@ private:
 class Host : private juce::Timer
 {
 public:
-    Host (int width, const juce::String& head, bool blank, juce::File probe) : probeFile (std::move (probe))
+    Host (int width, const juce::String& head, bool blank, const juce::StringPairArray& plainValues, juce::File probe)
+        : probeFile (std::move (probe))
     {
+        for (const auto& id : plainValues.getAllKeys())
+            if (auto* parameter = processor.apvts.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValues[id].getFloatValue()));
         processor.uiTree.setProperty (uiKey::width, width, nullptr);
         if (head.isNotEmpty())
             processor.uiTree.setProperty (uiKey::head, head, nullptr);
@@ -166,6 +171,7 @@ int main (int argc, char** argv)
     int width = 1000;
     juce::String head;
     bool blank = false;
+    juce::StringPairArray plainValues;
     juce::File probeFile, sound;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -176,6 +182,8 @@ int main (int argc, char** argv)
             probeFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (option == "--head")
             head = value;
+        else if (option == "--set" && value.contains ("="))
+            plainValues.set (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
         else if (option == "--blank")
             blank = value.getIntValue() != 0;
         else if (option == "--play")
@@ -183,7 +191,7 @@ int main (int argc, char** argv)
     }
     if (probeFile == juce::File())
     {
-        std::cerr << "usage: quillow_window_host [--width 1000] [--head HD|PIXEL|2D|SCOPE] [--play sound.wav] [--blank 1] --probe-file path\n";
+        std::cerr << "usage: quillow_window_host [--width 1000] [--head HD|PIXEL|2D|SCOPE] [--play sound.wav] [--blank 1] [--set id=value] --probe-file path\n";
         return 2;
     }
     // No version check from a test window.
@@ -192,7 +200,7 @@ int main (int argc, char** argv)
     gl::prepareX11Host();
     const juce::ScopedJuceInitialiser_GUI juce;
     {
-        Host host (width, head, blank, probeFile);
+        Host host (width, head, blank, plainValues, probeFile);
         if (sound != juce::File() && ! host.play (sound))
         {
             std::cerr << "could not read " << sound.getFullPathName() << "\n";
