@@ -17,6 +17,7 @@
 // that control's help bubble as after a second of rest. The 3D heads need a
 // window on an X display with OpenGL; without it the 2D figure is drawn.
 
+#include "common/PlainValues.h"
 #include "plugin/PluginProcessor.h"
 #include "model/UiKeys.h"
 #include "gl/X11Host.h"
@@ -41,7 +42,7 @@ struct Options
 {
     int width = 960;
     juce::String scale = "3", palette = "LAB", crt = "LIGHT", head = "2D";
-    juce::StringPairArray params;
+    tools::PlainValues params;
     juce::File signal;
     juce::File out;
 
@@ -93,8 +94,11 @@ bool parse (int argc, char** argv, Options& o)
             o.head = value;
         else if (option == "--listen" && (value == "STEREO" || value == "MONO" || value == "SIDE"))
             o.listen = value == "MONO" ? dsp::Listen::mono : value == "SIDE" ? dsp::Listen::side : dsp::Listen::stereo;
-        else if (option == "--set" && value.contains ("="))
-            o.params.set (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
+        else if (option == "--set")
+        {
+            if (! o.params.add (value))
+                return false;
+        }
         else if (option == "--level")
             o.level = value.getFloatValue();
         else if (option == "--corr")
@@ -204,16 +208,8 @@ int snapshot (const Options& o)
     ui.setProperty (uiKey::help, o.help, nullptr);
     ui.setProperty (uiKey::head, o.head, nullptr);
 
-    for (const auto& id : o.params.getAllKeys())
-    {
-        auto* p = processor.apvts.getParameter (id);
-        if (p == nullptr)
-        {
-            std::cerr << "unknown parameter " << id << "\n";
-            return 2;
-        }
-        p->setValueNotifyingHost (p->convertTo0to1 (o.params[id].getFloatValue()));
-    }
+    if (! o.params.applyTo (processor.apvts))
+        return 2;
 
     processor.listen.set (o.listen);
     processor.scope.watch();

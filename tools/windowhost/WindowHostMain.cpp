@@ -13,6 +13,7 @@
 // parameter and "END", then deletes the file; a probe file holding "quit"
 // ends the program after printing.
 
+#include "common/PlainValues.h"
 #include "plugin/PluginProcessor.h"
 #include "model/UiKeys.h"
 #include "gl/X11Host.h"
@@ -93,12 +94,8 @@ private:
 class Host : private juce::Timer
 {
 public:
-    Host (int width, const juce::String& head, bool blank, const juce::StringPairArray& plainValues, juce::File probe)
-        : probeFile (std::move (probe))
+    Host (int width, const juce::String& head, bool blank, juce::File probe) : probeFile (std::move (probe))
     {
-        for (const auto& id : plainValues.getAllKeys())
-            if (auto* parameter = processor.apvts.getParameter (id))
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValues[id].getFloatValue()));
         processor.uiTree.setProperty (uiKey::width, width, nullptr);
         if (head.isNotEmpty())
             processor.uiTree.setProperty (uiKey::head, head, nullptr);
@@ -119,6 +116,8 @@ public:
             player->stopThread (2000);
         editor.reset();
     }
+
+    bool set (const tools::PlainValues& values) { return values.applyTo (processor.apvts); }
 
     bool play (const juce::File& file)
     {
@@ -171,7 +170,7 @@ int main (int argc, char** argv)
     int width = 1000;
     juce::String head;
     bool blank = false;
-    juce::StringPairArray plainValues;
+    tools::PlainValues plainValues;
     juce::File probeFile, sound;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -182,8 +181,8 @@ int main (int argc, char** argv)
             probeFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (option == "--head")
             head = value;
-        else if (option == "--set" && value.contains ("="))
-            plainValues.set (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
+        else if (option == "--set")
+            plainValues.add (value);
         else if (option == "--blank")
             blank = value.getIntValue() != 0;
         else if (option == "--play")
@@ -200,7 +199,9 @@ int main (int argc, char** argv)
     gl::prepareX11Host();
     const juce::ScopedJuceInitialiser_GUI juce;
     {
-        Host host (width, head, blank, plainValues, probeFile);
+        Host host (width, head, blank, probeFile);
+        if (! host.set (plainValues))
+            return 2;
         if (sound != juce::File() && ! host.play (sound))
         {
             std::cerr << "could not read " << sound.getFullPathName() << "\n";
