@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the LV2 bundle's description as hosts and validators read it: lilv
-# (through lv2info) sees the plug-in class and the maker's e-mail, the editing
-# step is repeatable, and sord_validate against the LV2 schemas finds no error
-# beyond the framework's own known ones.
+# (through lv2info) sees the plug-in class, the maker's e-mail and the 19
+# factory presets by name, the presets' URIs follow the factory table, the
+# editing step is repeatable, and sord_validate against the LV2 schemas finds
+# no error beyond the framework's own known ones.
 #   lv2_metadata_test.sh BUNDLE_DIR PLUGIN_URI MAINTAINER_EMAIL CMAKE EDIT_SCRIPT
 set -u
 
@@ -12,7 +13,7 @@ email=$3
 cmake=$4
 edit_script=$5
 
-for tool in lv2info sord_validate dpkg-query; do
+for tool in lv2info sord_validate sordi dpkg-query; do
     command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
 done
 mapfile -t schemas < <(dpkg-query -L lv2-dev 2>/dev/null | grep '\.ttl$')
@@ -38,6 +39,19 @@ expect_maker() {
 
 expect_maker "$(describe "$(dirname "$bundle")")" "$email" "built bundle"
 
+# The factory presets, in the table's order: preset1 is the first row.
+factory=("DEFAULT" "JUST A BIT" "HUGE SPREAD" "HIGHS ONLY" "OG SPREAD" "MIX BUS" "VOCAL DOUBLE"
+         "GUITAR WALL" "CHORUS PAD" "SUBTLE KEYS" "VINTAGE II" "DEEP I+II" "SLOW SWIRL" "WIDE PHASE"
+         "AIRY TOP" "CLASSIC HAAS" "SAFE HAAS" "SHORT HAAS" "ALL MONO")
+listed=$(describe "$(dirname "$bundle")" | awk '/^[[:space:]]*Presets:/ { on = 1; next } on && /^[[:space:]]*$/ { exit } on' |
+    sed 's/^[[:space:]]*//' | sort)
+[ "$listed" = "$(printf '%s\n' "${factory[@]}" | sort)" ] ||
+    fail "lv2info lists other presets than the 19 factory ones: $(tr '\n' '|' <<<"$listed")"
+labels=$(sordi -o ntriples "file://$bundle/manifest.ttl" 2>/dev/null |
+    sed -n "s|^<$uri:preset\([0-9]*\)> <http://www.w3.org/2000/01/rdf-schema#label> \"\(.*\)\" \.\$|\1 \2|p" | sort -n)
+expected=$(for i in "${!factory[@]}"; do echo "$((i + 1)) ${factory[$i]}"; done)
+[ "$labels" = "$expected" ] || fail "the presets' URIs do not follow the factory table: $(tr '\n' '|' <<<"$labels")"
+
 # The step on a copy: with an address, again with the same (no change), then without.
 mkdir "$work/Quillow.lv2"
 cp "$bundle"/*.ttl "$work/Quillow.lv2/"
@@ -59,8 +73,8 @@ expect_maker "$(describe "$work")" "" "without an address"
 #   that hosts show them as menus and toggles;
 # - the UI lists ui:noUserResize as extension data and opts:interface as a
 #   feature: the framework's UI answers both ways round;
-# - the factory program's preset stores its state under the framework's
-#   program key, which no schema defines or labels.
+# - each factory preset stores its state under the framework's program key,
+#   which no schema defines or labels.
 lv2core="http://lv2plug.in/ns/lv2core#"
 known=()
 for parameter in chorusType haasSide monoSafe wideMode wideSafe; do
@@ -68,8 +82,10 @@ for parameter in chorusType haasSide monoSafe wideMode wideSafe; do
 done
 known+=("error: Object not in range <${lv2core}ExtensionData>	$uri:UI	${lv2core}extensionData	http://lv2plug.in/ns/extensions/ui#noUserResize")
 known+=("error: Object not in range <${lv2core}Feature>	$uri:UI	${lv2core}optionalFeature	http://lv2plug.in/ns/ext/options#interface")
-known+=("error: Use of undefined property	_:blank	$uri:Program	0")
-known+=("error: Property <$uri:Program> has no label	_:blank	$uri:Program	0")
+for program in $(seq 0 18); do
+    known+=("error: Use of undefined property	_:blank	$uri:Program	$program")
+    known+=("error: Property <$uri:Program> has no label	_:blank	$uri:Program	$program")
+done
 
 # One line per error: continuation lines start with a tab; blank nodes get one name.
 sord_validate -l "${schemas[@]}" "$bundle"/*.ttl >"$work/validate.log" 2>&1

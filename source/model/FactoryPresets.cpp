@@ -1,5 +1,6 @@
 #include "model/FactoryPresets.h"
 
+#include "model/UiKeys.h"
 #include "plugin/ParameterIds.h"
 
 #include <iterator>
@@ -72,6 +73,12 @@ Parameters::Values values (int index, const ParameterPort& parameters)
         if (known.contains (id))
             values.emplace_back (id, parameters.toNormalised (id, plain));
     return values;
+}
+
+void load (int index, Parameters& parameters, juce::ValueTree& projectUi)
+{
+    parameters.apply (values (index, parameters.port()));
+    projectUi.setProperty (uiKey::preset, name (index), nullptr);
 }
 } // namespace factoryPresets
 } // namespace quillow

@@ -12,5 +12,9 @@ const char* name (int index);
 
 // A preset's normalised values: its own eight, SAFE on and the Haas delay on the right.
 Parameters::Values values (int index, const ParameterPort& parameters);
+
+// Loads a preset as every way of choosing one does: its values as one grouped
+// change, then its name as the project's current preset. Message thread only.
+void load (int index, Parameters& parameters, juce::ValueTree& projectUi);
 } // namespace factoryPresets
 } // namespace quillow

@@ -78,7 +78,7 @@ juce::String Presets::loadAmong (const UserPresets& user, int index, int directi
     const auto loads = [&] (int k) {
         if (k < factoryPresets::count())
         {
-            parameters.apply (factoryPresets::values (k, port));
+            factoryPresets::load (k, parameters, ui);
             return true;
         }
 

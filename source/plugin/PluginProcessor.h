@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/HostPrograms.h"
 #include "plugin/OutputAverages.h"
 #include "plugin/ProjectState.h"
 #include "plugin/ListenSwitch.h"
@@ -42,10 +43,11 @@ public:
     bool producesMidi() const override { return false; }
     double getTailLengthSeconds() const override { return 0.3; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The factory presets; user presets stay on the screen.
+    int getNumPrograms() override { return HostPrograms::count(); }
+    int getCurrentProgram() override { return programs.current(); }
+    void setCurrentProgram (int index) override { programs.choose (index); }
+    const juce::String getProgramName (int index) override { return HostPrograms::name (index); }
     void changeProgramName (int, const juce::String&) override {}
 
     //==========================================================================
@@ -129,7 +131,8 @@ private:
     OutputAverages outputAverages;
     std::array<float, subBlockSize> processedLeft {}, processedRight {};
 
-    ProjectState projectState { apvts, uiTree };
+    HostPrograms programs { apvts, uiTree };
+    ProjectState projectState { apvts, uiTree, programs };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillowProcessor)
 };

@@ -8,8 +8,9 @@
 
 namespace quillow
 {
-// The state block is the framework's binary XML: a "Quillow" element with one
-// "PARAM" child per parameter and, last, a "UI" child with the UI properties.
+// The state block is the framework's binary XML: a "Quillow" element with the
+// host's program as an attribute, one "PARAM" child per parameter and, last, a
+// "UI" child with the UI properties.
 
 namespace
 {
@@ -17,6 +18,7 @@ const juce::Identifier uiType { "UI" };
 const juce::Identifier paramType { "PARAM" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
+const juce::Identifier programProperty { "program" };
 
 // A saved state nests two levels deep; far deeper text is not ours and could
 // exhaust the stack of the thread the host restores on.
@@ -75,11 +77,19 @@ void dropRepeatedAttributes (juce::XmlElement& element)
     for (auto* child : element.getChildIterator())
         dropRepeatedAttributes (*child);
 }
+
+// The saved program, or -1 for a block from before programs or a damaged one.
+int programOf (const juce::ValueTree& tree)
+{
+    const auto text = tree[programProperty].toString();
+    return text.isNotEmpty() && text.length() < 4 && text.containsOnly ("0123456789") ? text.getIntValue() : -1;
+}
 } // namespace
 
-ProjectState::ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& ui)
+ProjectState::ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& ui, HostPrograms& hostPrograms)
     : apvts (parameters),
-      uiTree (ui)
+      uiTree (ui),
+      programs (hostPrograms)
 {
     snapshotUi();
     uiTree.addListener (this);
@@ -106,6 +116,7 @@ void ProjectState::save (juce::MemoryBlock& destData)
     auto xml = state.createXml();
     if (xml == nullptr)
         return;
+    xml->setAttribute (programProperty, programs.current());
 
     juce::String uiText;
     {
@@ -134,6 +145,11 @@ void ProjectState::restore (const void* data, int sizeInBytes)
 
     dropRepeatedAttributes (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
+
+    // The host restores its program parameter with the project too: naming
+    // the program here keeps that from loading the preset over the project.
+    programs.restore (programOf (tree));
+    tree.removeProperty (programProperty, nullptr);
 
     if (auto ui = tree.getChildWithName (uiType); ui.isValid())
     {

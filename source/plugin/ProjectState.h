@@ -1,18 +1,20 @@
 #pragma once
 
+#include "plugin/HostPrograms.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillow
 {
-// The project's state as the host saves and restores it: the parameters and
-// the per-project UI properties. uiTree belongs to the message thread; hosts
+// The project's state as the host saves and restores it: the parameters, the
+// host's current program and the per-project UI properties. uiTree belongs to the message thread; hosts
 // may save and restore on any thread, so UI properties cross only as text
 // under uiSnapshotLock.
 class ProjectState : private juce::ValueTree::Listener,
                      private juce::AsyncUpdater
 {
 public:
-    ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& uiTree);
+    ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& uiTree, HostPrograms& programs);
     ~ProjectState() override;
 
     // Any thread.
@@ -30,6 +32,7 @@ private:
 
     juce::AudioProcessorValueTreeState& apvts;
     juce::ValueTree& uiTree;
+    HostPrograms& programs;
 
     juce::String uiSnapshot;
     juce::String pendingUi;

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Checks what ./build.sh package made. The Debian package is unpacked into a
 # temporary folder, not installed: it must hold exactly its own files and no
-# build paths, its plug-ins must load from there in lilv and in the VST3
-# check, its desktop files must validate, lintian must find no error, and
-# every place that shows the version must show the project's, the app's
-# window title included. The tarball must hold the bundles, the app and INSTALL.
-#   package_test.sh BUILD_DIR VERSION APP_ID LV2_URI VST3_CHECK SOURCE_DIR JUCE_DIR
+# build paths, its plug-ins must load from there in lilv (the LV2 with its 19
+# labelled presets) and in the plug-in check, its desktop files must validate,
+# lintian must find no error, and every place that shows the version must show
+# the project's, the app's window title included. The tarball must hold the bundles, the app and INSTALL.
+#   package_test.sh BUILD_DIR VERSION APP_ID LV2_URI PLUGIN_CHECK SOURCE_DIR JUCE_DIR
 set -u
 
-build=$1 version=$2 app_id=$3 uri=$4 vst3_check=$5 source_dir=$6 juce_dir=$7
+build=$1 version=$2 app_id=$3 uri=$4 plugin_check=$5 source_dir=$6 juce_dir=$7
 deb="$build/quillow_${version}_amd64.deb"
 tarball="$build/quillow-${version}-linux-x86_64.tar.gz"
 if [ ! -f "$deb" ] || [ ! -f "$tarball" ]; then
@@ -64,7 +64,11 @@ grep -rlaF -e "$source_dir" -e "$build" -e "$juce_dir" "$root" && fail "the file
 dpkg-deb -f "$deb" Depends | grep -q "libc6 (>=" || fail "the package's dependencies were not read from its binaries"
 
 LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri in the unpacked LV2 folder"
-"$vst3_check" "$root/usr/lib/vst3/Quillow.vst3" || fail "the VST3 check did not pass on the unpacked bundle"
+presets=$(LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" |
+    awk '/^[[:space:]]*Presets:/ { on = 1; next } on && /^[[:space:]]*$/ { exit } on { n++ } END { print n + 0 }')
+[ "$presets" -eq 19 ] || fail "lv2info lists $presets presets in the unpacked LV2 bundle, not the 19 factory presets"
+"$plugin_check" "$root/usr/lib/vst3/Quillow.vst3" || fail "the plug-in check did not pass on the unpacked VST3"
+"$plugin_check" "$root/usr/lib/lv2/Quillow.lv2" || fail "the plug-in check did not pass on the unpacked LV2"
 
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"

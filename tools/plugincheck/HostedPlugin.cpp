@@ -1,0 +1,61 @@
+#include "HostedPlugin.h"
+
+namespace quillow
+{
+bool HostedPlugin::find (const juce::String& bundlePath)
+{
+    if (bundlePath.endsWithIgnoreCase (".lv2"))
+        format = std::make_unique<juce::LV2PluginFormat>();
+    else
+        format = std::make_unique<juce::VST3PluginFormat>();
+
+    format->findAllTypesForFile (found, bundlePath);
+    return found.size() == 1;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load()
+{
+    juce::String error;
+    auto instance = format->createInstanceFromDescription (description(), sampleRate, blockSize, error);
+    if (instance != nullptr)
+    {
+        instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+    }
+    return instance;
+}
+
+juce::AudioProcessorParameter* HostedPlugin::parameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (64) == name)
+            return p;
+    return nullptr;
+}
+
+void HostedPlugin::playSilence (juce::AudioPluginInstance& plugin, int blocks)
+{
+    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < blocks; ++i)
+    {
+        silence.clear();
+        plugin.processBlock (silence, midi);
+    }
+}
+
+bool HostedPlugin::waitUntil (juce::AudioPluginInstance& plugin, const std::function<bool()>& condition,
+                              double seconds, Audio audio)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > until)
+            return false;
+        if (audio == Audio::playedHere)
+            playSilence (plugin);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+} // namespace quillow
