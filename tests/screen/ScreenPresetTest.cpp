@@ -3,8 +3,11 @@
 #include "plugin/ParameterIds.h"
 #include "model/UiKeys.h"
 #include "model/PresetFile.h"
+#include "support/MessageLoop.h"
 
 #include <sys/stat.h>
+
+#include <thread>
 
 using namespace quillow;
 
@@ -430,4 +433,28 @@ TEST_F (ScreenPresets, ABKeepsTwoSoundsWithTheirNames)
     EXPECT_EQ (restored.uiTree[uiKey::preset].toString(), "SLOW SWIRL");
     for (size_t i = 0; i < soundB.size(); ++i)
         EXPECT_NEAR (restored.apvts.getParameter (paramId::all[i])->getValue(), soundB[i], 1e-6f) << paramId::all[i];
+}
+
+TEST_F (ScreenPresets, AProgramTheHostChoosesIsShownAndLoadsIntoTheActiveSlot)
+{
+    setOddSound();
+    const auto soundA = sound();
+    screen().presets.switchAB (true);
+
+    std::thread hostThread ([this] { processor.setCurrentProgram (kFactoryNames.indexOf ("CLASSIC HAAS")); });
+    hostThread.join();
+    ASSERT_TRUE (testsupport::runMessageLoopUntil ([this] { return preset() == "CLASSIC HAAS"; }));
+    screen().renderNow();
+    EXPECT_TRUE (textRuns (screen().canvas).contains ("CLASSIC HAAS"));
+    const auto soundB = sound();
+
+    screen().presets.switchAB (false);
+    EXPECT_EQ (preset(), "DEFAULT");
+    for (size_t i = 0; i < soundA.size(); ++i)
+        EXPECT_NEAR (sound()[i], soundA[i], 1e-6f) << "A kept its sound: " << paramId::all[i];
+
+    screen().presets.switchAB (true);
+    EXPECT_EQ (preset(), "CLASSIC HAAS");
+    for (size_t i = 0; i < soundB.size(); ++i)
+        EXPECT_NEAR (sound()[i], soundB[i], 1e-6f) << "B holds the program: " << paramId::all[i];
 }

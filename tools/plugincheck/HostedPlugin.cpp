@@ -1,13 +1,37 @@
 #include "HostedPlugin.h"
 
+#include <iostream>
+
 namespace quillow
 {
+namespace
+{
+// The framework's LV2 hosting always loads the folders hosts search first,
+// and of two bundles with one URI the first found serves.
+juce::File installedLv2Copy (const juce::File& bundle)
+{
+    for (const auto* folder : { "~/.lv2", "/usr/local/lib/lv2", "/usr/lib/lv2" })
+        if (const auto copy = juce::File (folder).getChildFile (bundle.getFileName()); copy.isDirectory() && copy != bundle)
+            return copy;
+    return {};
+}
+} // namespace
+
 bool HostedPlugin::find (const juce::String& bundlePath)
 {
     if (bundlePath.endsWithIgnoreCase (".lv2"))
+    {
+        if (const auto copy = installedLv2Copy (bundlePath); copy != juce::File())
+        {
+            std::cout << "        an installed copy, " << copy.getFullPathName() << ", would be checked instead\n";
+            return false;
+        }
         format = std::make_unique<juce::LV2PluginFormat>();
+    }
     else
+    {
         format = std::make_unique<juce::VST3PluginFormat>();
+    }
 
     format->findAllTypesForFile (found, bundlePath);
     return found.size() == 1;
