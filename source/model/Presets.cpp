@@ -168,11 +168,12 @@ void Presets::switchAB (bool toB)
     ui.setProperty (active ? uiKey::slotB : uiKey::slotA, parameterXml(), nullptr);
     ui.setProperty (active ? uiKey::nameB : uiKey::nameA, current(), nullptr);
 
+    // A slot never filled, or one whose text no longer reads, keeps the sound
+    // and so its name too.
     const juce::Identifier slot (toB ? uiKey::slotB : uiKey::slotA);
     const juce::Identifier name (toB ? uiKey::nameB : uiKey::nameA);
-    if (const auto text = ui.getProperty (slot).toString(); text.isNotEmpty())
-        loadParameterXml (text);
-    if (ui.hasProperty (name))
+    const auto text = ui.getProperty (slot).toString();
+    if (text.isNotEmpty() && loadParameterXml (text) && ui.hasProperty (name))
         ui.setProperty (uiKey::preset, ui.getProperty (name), nullptr);
 
     ui.setProperty (uiKey::ab, toB, nullptr);

@@ -127,9 +127,7 @@ void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     freshStart = false;
     render (buffer, 1.0f);
     feedScope (buffer);
-
-    if (buffer.getNumChannels() >= 2)
-        listenMix.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples(), listen.get());
+    applyListen (buffer, listen.get());
 }
 
 void QuillowProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -148,11 +146,20 @@ void QuillowProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
         render (buffer, 0.0f);
         bypassed = wetAmount <= 0.0f;
         feedScope (buffer);
+        applyListen (buffer, dsp::Listen::stereo);
         return;
     }
 
     passThrough (buffer);
     feedScope (buffer);
+    // The bypassed output is the input itself: LISTEN fades out with the rest.
+    applyListen (buffer, dsp::Listen::stereo);
+}
+
+void QuillowProcessor::applyListen (juce::AudioBuffer<float>& buffer, dsp::Listen target) noexcept
+{
+    if (buffer.getNumChannels() >= 2)
+        listenMix.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples(), target);
 }
 
 void QuillowProcessor::copyMonoInputToRight (juce::AudioBuffer<float>& buffer) const noexcept

@@ -117,6 +117,7 @@ private:
     void copyMonoInputToRight (juce::AudioBuffer<float>&) const noexcept;
     void publishMeters (float blockPeak) noexcept;
     void feedScope (const juce::AudioBuffer<float>&) noexcept;
+    void applyListen (juce::AudioBuffer<float>&, dsp::Listen target) noexcept;
 
     RawParameters raw;
     dsp::Wide wide;

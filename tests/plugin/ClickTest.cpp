@@ -65,6 +65,8 @@ TEST (Clicks, SwitchesAndBypassStayAsSmoothAsTheSignal)
         { "listen to mono", nothing, false, listen (dsp::Listen::mono), false },
         { "listen from mono to side", listen (dsp::Listen::mono), false, listen (dsp::Listen::side), false },
         { "listen from side to stereo", listen (dsp::Listen::side), false, listen (dsp::Listen::stereo), false },
+        { "bypass while listening to the side", listen (dsp::Listen::side), false, nothing, true },
+        { "un-bypass while listening to the side", listen (dsp::Listen::side), true, nothing, false },
     };
 
     for (const auto& c : cases)

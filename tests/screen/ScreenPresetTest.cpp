@@ -458,3 +458,21 @@ TEST_F (ScreenPresets, AProgramTheHostChoosesIsShownAndLoadsIntoTheActiveSlot)
     for (size_t i = 0; i < soundB.size(); ++i)
         EXPECT_NEAR (sound()[i], soundB[i], 1e-6f) << "B holds the program: " << paramId::all[i];
 }
+
+TEST_F (ScreenPresets, ADamagedSlotKeepsTheSoundAndItsName)
+{
+    for (const auto* damaged : { "<Other/>", "not a preset", "<Quillow" })
+    {
+        choose ("MIX BUS");
+        setOddSound();
+        processor.uiTree.setProperty (uiKey::ab, false, nullptr);
+        processor.uiTree.setProperty (uiKey::slotB, damaged, nullptr);
+        processor.uiTree.setProperty (uiKey::nameB, "SLOW SWIRL", nullptr);
+        const auto before = sound();
+
+        screen().presets.switchAB (true);
+        EXPECT_TRUE ((bool) processor.uiTree[uiKey::ab]) << damaged;
+        EXPECT_EQ (preset(), "MIX BUS") << damaged;
+        EXPECT_EQ (sound(), before) << damaged;
+    }
+}
