@@ -71,7 +71,7 @@ void Screen::hold (const ScenePose& pose)
 
 float Screen::outputLevel() const
 {
-    return processor.readMeters (juce::Time::getMillisecondCounter()).peak;
+    return processor.readMeters (ScreenClock::counterMs (now())).peak;
 }
 
 pacing::Pace Screen::currentPace (double now) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 namespace quillow
@@ -16,6 +17,10 @@ public:
 
     // From now on the time stands at `seconds`.
     void hold (double seconds) { still = seconds; }
+
+    // A moment on the framework's millisecond counter, which stamps the meters:
+    // the same clock, wrapping as it does.
+    static std::uint32_t counterMs (double seconds) { return (std::uint32_t) (std::int64_t) (seconds * 1000.0); }
 
 private:
     std::optional<double> still;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -103,12 +102,12 @@ TEST (ScopeRing, NeverTearsUnderAConcurrentWriter)
     while (ring.read (0, out.data(), 0).next < ScopeRing::capacity)
         std::this_thread::yield();
 
-    long reads = 0, framesChecked = 0, shortReads = 0, faults = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-    while (std::chrono::steady_clock::now() < until)
+    // A count of reads, not a time: each read overlaps many of the writer's blocks.
+    constexpr long reads = 2000;
+    long framesChecked = 0, shortReads = 0, faults = 0;
+    for (long read = 0; read < reads; ++read)
     {
         const auto got = ring.read (0, out.data(), ScopeRing::capacity);
-        ++reads;
         shortReads += got.count < ScopeRing::capacity;
         for (int i = 0; i < got.count; ++i)
         {
@@ -123,7 +122,6 @@ TEST (ScopeRing, NeverTearsUnderAConcurrentWriter)
     writer.join();
 
     EXPECT_EQ (faults, 0);
-    EXPECT_GT (reads, 100);
     EXPECT_GT (framesChecked, reads);
     RecordProperty ("reads", (int) reads);
     RecordProperty ("overtakenReads", (int) shortReads);

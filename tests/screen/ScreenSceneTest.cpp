@@ -4,7 +4,6 @@
 #include "render/Palettes.h"
 #include "screen/views/ValueTexts.h"
 
-#include <thread>
 
 using namespace quillow;
 
@@ -27,7 +26,7 @@ protected:
     {
         processor.outputPeak.store (peak);
         processor.outputCorrelation.store (correlation);
-        processor.lastBlockMs.store (juce::Time::getMillisecondCounter() - ageMs);
+        processor.lastBlockMs.store (ScreenClock::counterMs (screen().now()) - ageMs);
     }
 
     // A fresh screen that will not blink during the test.
@@ -208,14 +207,16 @@ TEST_F (ScreenScene, IdleScreenRepaintsNothing)
         setPlain (paramId::wideMode, (float) mode);
         setPlain (paramId::wide, 0.8f);
         auto& s = freshScreen();
+        const auto start = ScreenClock::real();
+        s.holdTime (start);
         s.state.pointerPos = { 200, 80 };
         s.scene.motion.animClock = 1.7;
         s.renderNow();
 
         const auto builds = s.scene.figure2D.bodyBuilds();
-        for (int frame = 0; frame < 3; ++frame)
+        for (int frame = 1; frame <= 3; ++frame)
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            s.holdTime (start + 0.02 * frame);
             EXPECT_FALSE (s.renderNow()) << (int) mode;
             EXPECT_TRUE (s.canvas.end().isEmpty()) << (int) mode;
         }
@@ -229,21 +230,22 @@ TEST_F (ScreenScene, ClockRunsOnlyWithSound)
     setPlain (paramId::wideMode, (float) WideMode::chorus);
     setPlain (paramId::wide, 1.0f);
     auto& s = freshScreen();
+    const auto start = ScreenClock::real();
+    s.holdTime (start);
     sampled (0.5f, 1.0f);
-    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    s.holdTime (start + 0.04);
     publish (0.5f, 1.0f);
     const auto before = s.scene.motion.animClock;
     EXPECT_TRUE (s.renderNow());
-    EXPECT_GT (s.scene.motion.animClock, before + 0.03);
-    EXPECT_LE (s.scene.motion.animClock, before + 0.1);
+    EXPECT_NEAR (s.scene.motion.animClock, before + 0.04, 0.01);
 
     // Audio stopped: the chorus wave and arm sway stand still (the mouth already closed).
     publish (0.5f, 1.0f, 500);
     s.scene.motion.peakHold = 0;
-    std::this_thread::sleep_for (std::chrono::milliseconds (70));
+    s.holdTime (start + 0.11);
     s.renderNow();
     const auto stopped = s.scene.motion.animClock;
-    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    s.holdTime (start + 0.15);
     EXPECT_FALSE (s.renderNow());
     EXPECT_EQ (s.scene.motion.animClock, stopped);
 }
@@ -311,6 +313,7 @@ TEST_F (ScreenScene, MetersAreSampledFifteenTimesASecondAtEveryPace)
 
                 // A correlation unlike the one before each frame, so every sample shows.
                 publish (0.5f, (float) (frames++ % 50) / 50.0f - 0.5f);
+                processor.lastBlockMs.store (ScreenClock::counterMs (now)); // the block just before this frame
                 s.hits.clear();
                 s.step (now);
                 samples += juce::exactlyEqual (s.scene.motion.shownCorr, shown) ? 0 : 1;

@@ -4,8 +4,6 @@
 #include "plugin/EngineHarness.h"
 #include "render/Palettes.h"
 
-#include <thread>
-
 using namespace quillow;
 
 // The HEAD "SCOPE": the real screen drawing what the real processor played.
@@ -70,13 +68,15 @@ TEST_F (ScreenScope, ShowsTheOutputInPlaceOfTheMascotWhileChosen)
 TEST_F (ScreenScope, SilenceAfterSoundSettlesOnIdenticalFrames)
 {
     auto& s = screen();
-    s.scene.motion.nextBlink = ScreenClock::real() + 100;
+    const auto start = ScreenClock::real();
+    s.holdTime (start);
+    s.scene.motion.nextBlink = start + 100;
     play (engine_test::noise (2), 4800);
     EXPECT_TRUE (s.renderNow());
 
     // Silence keeps flowing; once the points have faded nothing changes any more.
     play ([] (int) { return std::pair { 0.0f, 0.0f }; }, 4800);
-    std::this_thread::sleep_for (std::chrono::milliseconds (450));
+    s.holdTime (start + 0.45);
     play ([] (int) { return std::pair { 0.0f, 0.0f }; }, 4800);
     s.renderNow();
     EXPECT_EQ (s.scene.scope.plot.litPixels(), 0);

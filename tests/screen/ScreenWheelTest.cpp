@@ -125,16 +125,17 @@ TEST_F (ScreenWheel, TiltAndOutputStopAtTheirRestingPoint)
 TEST_F (ScreenWheel, EachBurstIsOneHostGesture)
 {
     const juce::Point<float> wideBar { 140, 150 }, scene { 160, 80 }, tiltBar { 140, 185 };
+    constexpr double start = 1000.0;
+    screen().holdTime (start);
     notches (wideBar, 3);
     notches (scene, 2); // the same parameter: the same burst
     EXPECT_EQ (host.begun, juce::StringArray (paramId::wide));
     EXPECT_TRUE (host.ended.isEmpty());
     EXPECT_EQ (host.changed.size(), 5);
 
-    const auto last = ScreenClock::real();
-    screen().input.endIdleWheelGesture (last + 0.25);
+    screen().input.endIdleWheelGesture (start + 0.25);
     EXPECT_TRUE (host.ended.isEmpty());
-    screen().input.endIdleWheelGesture (last + 0.31);
+    screen().input.endIdleWheelGesture (start + 0.31);
     EXPECT_EQ (host.ended, juce::StringArray (paramId::wide));
 
     // Another control ends the running burst at once; the frame timer ends the last.
@@ -145,7 +146,7 @@ TEST_F (ScreenWheel, EachBurstIsOneHostGesture)
     EXPECT_EQ (host.ended, juce::StringArray (paramId::wide));
     screen().tick(); // too early: the burst goes on
     EXPECT_EQ (host.ended.size(), 1);
-    juce::Thread::sleep (320);
+    screen().holdTime (start + 0.32);
     screen().tick();
     EXPECT_EQ (host.ended, juce::StringArray ({ paramId::wide, paramId::tilt }));
 

@@ -73,8 +73,9 @@ TEST_F (UpdateCheckProcess, LastCheckerToGoEndsARequestThatNeverAnswersWithoutWa
     editorB.reset();
     const auto closedInMs = juce::Time::getMillisecondCounterHiRes() - closing;
 
-    // Closing the last editor returned at once; the request is cancelled on its own threads.
-    EXPECT_LT (closedInMs, 50.0);
+    // Closing the last editor did not wait for the request, which would take
+    // the worker's bounded join; the request is cancelled on its own threads.
+    EXPECT_LT (closedInMs, 0.5 * services::UpdateWorker::stopWaitMs);
     ASSERT_TRUE (waitUntilIdle());
     EXPECT_FALSE (resultWaiting());
     EXPECT_EQ (heldServer.answered(), 0);
@@ -114,6 +115,6 @@ TEST_F (UpdateCheckProcess, UnloadingEndsEveryThreadOfARequestThatNeverAnswers)
     ASSERT_TRUE (delivered.wait (5000));
     const auto unloading = juce::Time::getMillisecondCounterHiRes();
     worker.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - unloading, 500.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - unloading, 0.5 * services::UpdateWorker::stopWaitMs);
     EXPECT_EQ (threads(), before);
 }

@@ -128,7 +128,7 @@ void holdScene (QuillowProcessor& processor, Screen& screen, const Options& o)
     {
         processor.outputPeak.store (o.level.value_or (0.0f));
         processor.outputCorrelation.store (o.corr.value_or (1.0f));
-        processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
+        processor.lastBlockMs.store (ScreenClock::counterMs (screen.now()));
     }
 
     screen.hold (o.pose);
@@ -230,7 +230,7 @@ int snapshot (const Options& o)
     screen->holdTime (stillSeconds);
     // Building the editor takes a while: the played file's meters count as still flowing.
     if (o.signal != juce::File())
-        processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
+        processor.lastBlockMs.store (ScreenClock::counterMs (screen->now()));
     holdScene (processor, *screen, o);
     if (o.head != "2D" && o.head != "SCOPE" && ! o.pose.settingsOpen && ! awaitHead (processor, *editor, *screen, o))
         std::cerr << "no OpenGL image: the 2D figure is shown\n";

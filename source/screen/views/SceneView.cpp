@@ -7,6 +7,7 @@
 #include "plugin/PluginProcessor.h"
 #include "render/Drawing.h"
 #include "screen/ControlId.h"
+#include "screen/ScreenClock.h"
 #include "screen/views/ValueTexts.h"
 
 #include <cmath>
@@ -135,7 +136,7 @@ void SceneView::draw (const Frame& f)
 
 void SceneView::updateMascot (const Frame& f)
 {
-    const auto meters = processor.readMeters (juce::Time::getMillisecondCounter());
+    const auto meters = processor.readMeters (ScreenClock::counterMs (f.now));
 
     MascotMotion::Input in;
     in.peak = meters.peak;
