@@ -2,6 +2,7 @@
 
 #include "screen/ControlId.h"
 #include "render/Palettes.h"
+#include "support/ProductVersions.h"
 
 using namespace quillow;
 
@@ -186,15 +187,16 @@ TEST_F (ScreenSettingsPage, VersionRowAnnouncesANewerVersionWithABadge)
     EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[4]) << "no highlight without an update";
 
     screenPtr.reset();
-    storeOnComputer ("updateVersion", "1.2.0");
+    const auto newer = testsupport::nextVersion (1);
+    storeOnComputer ("updateVersion", newer.toRawUTF8());
     screen().state.settingsOpen = true;
     screen().renderNow();
     const auto runs = textRuns (screen().canvas);
-    EXPECT_TRUE (runs.contains ("1.2.0 AVAILABLE  ")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (runs.contains (newer + " AVAILABLE  ")) << runs.joinIntoString ("|");
     EXPECT_FALSE (runs.contains ("UP TO DATE"));
 
     // The badge sits left of the text, which ends at x = 285.
-    const auto w = (float) screen().canvas.tw (juce::String ("1.2.0 AVAILABLE  ") + juce::String::charToString (0x25B6));
+    const auto w = (float) screen().canvas.tw (newer + " AVAILABLE  " + juce::String::charToString (0x25B6));
     EXPECT_EQ (pixelAt (273 - w + 0.5f, 138.5f), 0xFFFF3030);
     EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[4]);
 
@@ -301,7 +303,7 @@ TEST_F (ScreenSettingsClicks, VersionRowOpensTheProductPageOnlyWhenAnUpdateIsKno
     EXPECT_TRUE (opened.isEmpty()) << "up to date";
 
     screenPtr.reset();
-    storeOnComputer ("updateVersion", "1.2.0");
+    storeOnComputer ("updateVersion", testsupport::nextVersion (1).toRawUTF8());
     screen().state.settingsOpen = true;
     screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
     screen().renderNow();

@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "render/Palettes.h"
+#include "support/ProductVersions.h"
 
 #include <cstdlib>
 
@@ -42,19 +43,23 @@ protected:
 
 TEST_F (ScreenUpdateMark, NewerVersionFoundEarlierIsMarkedAtOnce)
 {
-    storeOnComputer ("updateVersion", "1.2.0");
+    storeOnComputer ("updateVersion", testsupport::nextVersion (1).toRawUTF8());
     EXPECT_TRUE (markShown());
 }
 
 TEST_F (ScreenUpdateMark, SameOrOlderVersionIsNotMarked)
 {
-    storeOnComputer ("updateVersion", "1.0.0");
-    EXPECT_FALSE (markShown());
+    for (const auto& version : { testsupport::ownVersion(), testsupport::previousVersion() })
+    {
+        storeOnComputer ("updateVersion", version.toRawUTF8());
+        EXPECT_FALSE (markShown()) << version;
+        screenPtr.reset();
+    }
 }
 
 TEST_F (ScreenUpdateMark, FinishedCheckIsTakenOverByTheNextTick)
 {
-    useFeed ("1.0.1");
+    useFeed (testsupport::nextVersion (2));
     screen(); // begins the check
     ASSERT_TRUE (waitForWorker());
     EXPECT_FALSE (markShown());
