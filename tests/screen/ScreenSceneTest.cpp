@@ -4,7 +4,6 @@
 #include "render/Palettes.h"
 #include "screen/views/ValueTexts.h"
 
-
 using namespace quillow;
 
 namespace
