@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The plug-in window on a real X display, driven by real pointer events: a drag
 # on WIDE, a click on CHORUS, wheel notches and a Shift drag must reach the
-# parameters.
+# parameters, and a drag whose window is hidden must end its host gesture.
 #   window_pointer_test.sh path/to/quillow_window_host
 # Exits 77 (skipped) only when no X server or no xdotool can be had.
 set -euo pipefail
@@ -74,6 +74,19 @@ xdotool mousemove $(at 140 156); sleep 0.2
 for _ in 1 2 3; do xdotool click 4; sleep 0.05; done
 sleep 0.4
 expect_near "WIDE after three notches" "$(probe wide)" "$(awk -v b="$before" 'BEGIN { print b + 0.03 }')" 0.001
+
+# The window hidden in the middle of a drag: the display server sends the
+# release elsewhere, and the host's gesture must still end.
+xdotool mousemove $(at "$(track 0.3)" 156); sleep 0.6
+xdotool mousedown 1; sleep 0.1
+xdotool mousemove $(at "$(track 0.4)" 156); sleep 0.1
+[[ "$(probe gesturesOpen)" == 1 ]] || { echo "the drag opened no gesture"; exit 1; }
+windows=$(xdotool search --pid "$pid")
+for w in $windows; do xdotool windowunmap "$w"; done; sleep 0.3
+xdotool mousemove 5 5; xdotool mouseup 1; sleep 0.3
+for w in $windows; do xdotool windowmap "$w"; done; sleep 0.6
+[[ "$(probe gesturesOpen)" == 0 ]] || { echo "a drag hidden with its window left its gesture open"; exit 1; }
+echo "a drag hidden with its window ended its gesture"
 
 # Press at the middle (WIDE 0.5), then hold Shift and move 30 pixels: a tenth
 # of the way a plain drag would go.

@@ -110,6 +110,11 @@ void Screen::tick()
 
     lastFrame = due;
 
+    // The display server ends a drag's pointer grab when the window is hidden,
+    // and the release goes to another window: the host's gesture must end too.
+    if (input.dragging() && ! juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        input.endLostDrag();
+
     // Whether the window shows is asked of the display server, so only when a frame is due.
     // A hidden editor draws nothing, so the processor need not feed its scope.
     if (! isShowing())

@@ -10,8 +10,9 @@
 // --blank 1 shows an empty window of the editor's size in place of the editor:
 // what the framework's window costs on its own.
 // Whenever the probe file appears it prints one "paramId=plainValue" line per
-// parameter and "END", then deletes the file; a probe file holding "quit"
-// ends the program after printing.
+// parameter, "gesturesOpen=N" (host gestures begun and not ended) and "END",
+// then deletes the file; a probe file holding "quit" ends the program after
+// printing.
 
 #include "common/PlainValues.h"
 #include "plugin/PluginProcessor.h"
@@ -32,7 +33,8 @@ namespace
 class Player : public juce::Thread
 {
 public:
-    Player (QuillowProcessor& p, const juce::File& file) : juce::Thread ("audio"), processor (p)
+    Player (QuillowProcessor& p, const juce::File& file) : juce::Thread ("audio"),
+                                                           processor (p)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
@@ -91,11 +93,23 @@ private:
     juce::Component child;
 };
 
+// The host's view of gestures: begun and not yet ended.
+struct OpenGestures final : juce::AudioProcessorListener
+{
+    int open = 0;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++open; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { --open; }
+};
+
 class Host : private juce::Timer
 {
 public:
     Host (int width, const juce::String& head, bool blank, juce::File probe) : probeFile (std::move (probe))
     {
+        processor.addListener (&gestures);
         processor.uiTree.setProperty (uiKey::width, width, nullptr);
         if (head.isNotEmpty())
             processor.uiTree.setProperty (uiKey::head, head, nullptr);
@@ -115,6 +129,7 @@ public:
         if (player != nullptr)
             player->stopThread (2000);
         editor.reset();
+        processor.removeListener (&gestures);
     }
 
     bool set (const tools::PlainValues& values) { return values.applyTo (processor.apvts); }
@@ -147,7 +162,8 @@ private:
         for (auto* p : processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
                 std::cout << ranged->getParameterID() << "=" << ranged->convertFrom0to1 (ranged->getValue()) << "\n";
-        std::cout << "END" << std::endl;
+        std::cout << "gesturesOpen=" << gestures.open << "\n"
+                  << "END" << std::endl;
         probeFile.deleteFile();
 
         if (quit)
@@ -158,6 +174,7 @@ private:
     }
 
     QuillowProcessor processor;
+    OpenGestures gestures;
     std::unique_ptr<Player> player;
     std::unique_ptr<juce::Component> editor;
     const juce::File probeFile;

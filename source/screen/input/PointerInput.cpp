@@ -155,10 +155,9 @@ void PointerInput::release (const juce::MouseEvent& e)
 
     if (state.dragId != controlId::none)
     {
-        parameters.endGesture (dragTarget::paramOf (state.dragId));
         if (state.dragId == controlId::scene && ! dragMoved)
             actions.react();
-        state.dragId = controlId::none;
+        endDrag();
         return;
     }
 
@@ -170,6 +169,18 @@ void PointerInput::release (const juce::MouseEvent& e)
     if (e.getNumberOfClicks() >= 2 && actsOncePerMultiClick (id))
         return;
     actions.click (id);
+}
+
+void PointerInput::endLostDrag()
+{
+    state.pointerDown = false;
+    endDrag();
+}
+
+void PointerInput::endDrag()
+{
+    parameters.endGesture (dragTarget::paramOf (state.dragId));
+    state.dragId = controlId::none;
 }
 
 void PointerInput::wheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& details)

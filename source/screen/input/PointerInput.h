@@ -37,6 +37,11 @@ public:
     // A wheel burst ends once no notch came for 300 ms; the frame timer asks.
     void endIdleWheelGesture (double now) { wheelGesture.endIfIdle (now); }
 
+    // A window hidden mid-drag never hears the release: the frame timer ends
+    // the drag once it finds no button held any more.
+    bool dragging() const { return state.dragId != controlId::none; }
+    void endLostDrag();
+
     // A component position in logical pixels.
     juce::Point<float> logical (juce::Point<float> position) const;
 
@@ -58,6 +63,7 @@ private:
     WheelGesture wheelGesture;
 
     void updateHover (const juce::MouseEvent& e);
+    void endDrag();
     void dragTo (int id, float x);
     std::optional<float> trackXOfValue (int id) const;
 };
