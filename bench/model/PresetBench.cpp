@@ -1,6 +1,6 @@
 #include "model/Presets.h"
 #include "model/UiKeys.h"
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/ProcessorParameters.h"
 

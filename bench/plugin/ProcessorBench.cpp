@@ -1,4 +1,4 @@
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "ProcessLoop.h"
 
 using namespace quillow;

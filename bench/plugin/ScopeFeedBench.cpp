@@ -12,7 +12,7 @@ using namespace processloop;
 
 void scopeRingPush (benchmark::State& state)
 {
-    ScopeRing ring;
+    dsp::ScopeRing ring;
     if (state.range (0) != 0)
         ring.watch();
 

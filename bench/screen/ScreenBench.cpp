@@ -1,4 +1,4 @@
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "model/UiKeys.h"
 #include "screen/ControlId.h"
@@ -127,7 +127,7 @@ void sceneScope (benchmark::State& state)
     screen.renderNow();
 
     juce::Random random (7);
-    std::vector<float> left (ScopeRing::capacity), right (ScopeRing::capacity);
+    std::vector<float> left (dsp::ScopeRing::capacity), right (dsp::ScopeRing::capacity);
     for (auto _ : state)
     {
         if (state.range (1) != 0)
@@ -139,7 +139,7 @@ void sceneScope (benchmark::State& state)
                 left[i] = common + 0.3f * (random.nextFloat() - 0.5f);
                 right[i] = common + 0.3f * (random.nextFloat() - 0.5f);
             }
-            rig.processor.scope.push (left.data(), right.data(), ScopeRing::capacity);
+            rig.processor.scope.push (left.data(), right.data(), dsp::ScopeRing::capacity);
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize (screen.renderNow());

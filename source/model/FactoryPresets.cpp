@@ -1,7 +1,7 @@
 #include "model/FactoryPresets.h"
 
 #include "model/UiKeys.h"
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <iterator>
 

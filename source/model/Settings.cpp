@@ -1,7 +1,7 @@
 #include "model/Settings.h"
 
 #include "model/UiKeys.h"
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <cstring>
 

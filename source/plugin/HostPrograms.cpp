@@ -4,9 +4,9 @@
 
 namespace quillow
 {
-HostPrograms::HostPrograms (juce::AudioProcessorValueTreeState& state, juce::ValueTree& uiTree)
-    : processor (state.processor),
-      port (state),
+HostPrograms::HostPrograms (juce::AudioProcessor& p, ParameterPort& port, juce::ValueTree& uiTree)
+    : processor (p),
+      parameters (port),
       ui (uiTree)
 {
     ui.addListener (this);

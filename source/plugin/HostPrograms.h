@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/Parameters.h"
-#include "plugin/ProcessorParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,7 +17,7 @@ class HostPrograms : private juce::AsyncUpdater,
                      private juce::ValueTree::Listener
 {
 public:
-    HostPrograms (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& uiTree);
+    HostPrograms (juce::AudioProcessor& processor, ParameterPort& port, juce::ValueTree& uiTree);
     ~HostPrograms() override;
 
     static int count();
@@ -38,8 +37,7 @@ private:
     void tellHost();
 
     juce::AudioProcessor& processor;
-    ProcessorParameters port;
-    Parameters parameters { port };
+    Parameters parameters;
     juce::ValueTree& ui;
 
     std::atomic<int> chosen { 0 };

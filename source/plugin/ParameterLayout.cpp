@@ -1,5 +1,5 @@
 #include "plugin/ParameterLayout.h"
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "services/FirstNumber.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "plugin/PluginProcessor.h"
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/PluginEditor.h"
 
@@ -291,7 +291,7 @@ void QuillowProcessor::feedScope (const juce::AudioBuffer<float>& buffer) noexce
         scope.push (buffer.getReadPointer (0), buffer.getReadPointer (1), buffer.getNumSamples());
 }
 
-QuillowProcessor::MeterReading QuillowProcessor::readMeters (juce::uint32 nowMs) const noexcept
+MeterReading QuillowProcessor::readMeters (std::uint32_t nowMs) const noexcept
 {
     // Signed: a block stamped after the caller read its clock is fresh, and
     // the counter's wrap-around still cancels out.

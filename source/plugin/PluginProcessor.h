@@ -3,8 +3,10 @@
 #include "plugin/HostPrograms.h"
 #include "plugin/OutputAverages.h"
 #include "plugin/ProjectState.h"
-#include "plugin/ListenSwitch.h"
-#include "plugin/ScopeRing.h"
+#include "dsp/ListenSwitch.h"
+#include "plugin/ProcessorParameters.h"
+#include "dsp/ScopeRing.h"
+#include "screen/ProcessorLink.h"
 #include "dsp/Wide.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,7 +19,8 @@ namespace quillow
 // The plug-in's audio processor: parameters, the widening engine with mix,
 // output gain and the bypass crossfade around it, the display meters and the
 // project state with the per-project "UI" property tree.
-class QuillowProcessor : public juce::AudioProcessor
+class QuillowProcessor : public juce::AudioProcessor,
+                         public ProcessorLink
 {
 public:
     QuillowProcessor();
@@ -70,24 +73,26 @@ public:
     std::atomic<float> outputCorrelation { 1.0f };
     std::atomic<juce::uint32> lastBlockMs { 0 };
 
-    struct MeterReading
-    {
-        float peak;
-        float correlation;
-    };
-
     // What the display shows at millisecond counter nowMs: nothing once the
     // host has stopped calling the processor for a while.
-    MeterReading readMeters (juce::uint32 nowMs) const noexcept;
+    MeterReading readMeters (std::uint32_t nowMs) const noexcept override;
 
     static constexpr juce::uint32 metersStaleAfterMs = 400;
 
     // The output for the vectorscope, written only while a screen watches it.
-    ScopeRing scope;
+    dsp::ScopeRing scope;
 
     // What the outputs carry for monitoring, after everything else; the
     // meters and the scope show the stereo output whatever it is.
-    ListenSwitch listen;
+    dsp::ListenSwitch listen;
+
+    //==========================================================================
+    // What the screen reaches.
+    ParameterPort& parameterPort() override { return parameters; }
+    juce::RangedAudioParameter* hostParameter (juce::StringRef id) override { return parameters.parameter (id); }
+    juce::ValueTree& projectUi() override { return uiTree; }
+    dsp::ScopeRing& scopeFeed() override { return scope; }
+    dsp::ListenSwitch& listenSwitch() override { return listen; }
 
 private:
     struct RawParameters
@@ -132,7 +137,8 @@ private:
     OutputAverages outputAverages;
     std::array<float, subBlockSize> processedLeft {}, processedRight {};
 
-    HostPrograms programs { apvts, uiTree };
+    ProcessorParameters parameters { apvts };
+    HostPrograms programs { *this, parameters, uiTree };
     ProjectState projectState { apvts, uiTree, programs };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillowProcessor)

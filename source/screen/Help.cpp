@@ -1,6 +1,6 @@
 #include "screen/Help.h"
 
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "model/Settings.h"
 #include "model/UiKeys.h"
 #include "pixel/PixelText.h"

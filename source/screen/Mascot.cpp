@@ -1,6 +1,6 @@
 #include "screen/Mascot.h"
 
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <cmath>
 

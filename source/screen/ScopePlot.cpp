@@ -34,7 +34,7 @@ struct Point
     float across, up;
 };
 
-Point pointOf (const ScopeRing::Frame& f)
+Point pointOf (const dsp::ScopeRing::Frame& f)
 {
     return { 0.5f * (f.right - f.left), 0.5f * (f.left + f.right) };
 }
@@ -53,7 +53,7 @@ uint32_t mix (uint32_t from, uint32_t to, int k, int n)
 }
 } // namespace
 
-bool ScopePlot::update (const ScopeRing::Frame* frames, int count, double now)
+bool ScopePlot::update (const dsp::ScopeRing::Frame* frames, int count, double now)
 {
     const bool anything = follow (frames, count, now);
 
@@ -99,7 +99,7 @@ void ScopePlot::fade (double now)
     }
 }
 
-bool ScopePlot::follow (const ScopeRing::Frame* frames, int count, double now)
+bool ScopePlot::follow (const dsp::ScopeRing::Frame* frames, int count, double now)
 {
     float peak = 0;
     for (int i = 0; i < count; ++i)
@@ -117,7 +117,7 @@ bool ScopePlot::follow (const ScopeRing::Frame* frames, int count, double now)
     return peak >= silenceFloor;
 }
 
-void ScopePlot::plot (const ScopeRing::Frame* frames, int count)
+void ScopePlot::plot (const dsp::ScopeRing::Frame* frames, int count)
 {
     const float scale = (float) radius / shownRange;
 

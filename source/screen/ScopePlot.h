@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ScopeRing.h"
+#include "dsp/ScopeRing.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +25,7 @@ public:
 
     // Fades what the time since the last call asks for and plots the new
     // frames; true when any pixel changed.
-    bool update (const ScopeRing::Frame* frames, int count, double now);
+    bool update (const dsp::ScopeRing::Frame* frames, int count, double now);
 
     // Brightness of a pixel, 0 (dark) to `levels`; row 0 at the top.
     int level (int column, int row) const { return field[(size_t) (row * size + column)]; }
@@ -48,8 +48,8 @@ public:
 
 private:
     void fade (double now);
-    bool follow (const ScopeRing::Frame* frames, int count, double now);
-    void plot (const ScopeRing::Frame* frames, int count);
+    bool follow (const dsp::ScopeRing::Frame* frames, int count, double now);
+    void plot (const dsp::ScopeRing::Frame* frames, int count);
     static bool isGuide (int column, int row);
 
     std::vector<uint8_t> field = std::vector<uint8_t> ((size_t) (size * size), 0);

@@ -1,7 +1,6 @@
 #include "screen/Screen.h"
 
-#include "plugin/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
+#include "model/ParameterIds.h"
 #include "model/UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/ControlId.h"
@@ -14,13 +13,12 @@ namespace
 constexpr const char* kProductCode = "Qlwr";
 } // namespace
 
-Screen::Screen (QuillowProcessor& p, const juce::File& settingsFile)
+Screen::Screen (ProcessorLink& p, const juce::File& settingsFile)
     : processor (p),
-      ui (p.uiTree),
-      port (p.apvts),
-      settings (p.uiTree, settingsFile, parameters),
-      presets (parameters, p.uiTree, Settings::defaultPresetFolder()),
-      actions (parameters, settings, presets, p.listen, ui, *update, state, clock),
+      ui (p.projectUi()),
+      settings (p.projectUi(), settingsFile, parameters),
+      presets (parameters, p.projectUi(), Settings::defaultPresetFolder()),
+      actions (parameters, settings, presets, p.listenSwitch(), ui, *update, state, clock),
       scene (p, parameters, settings)
 {
     setOpaque (true);

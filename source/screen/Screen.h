@@ -4,11 +4,11 @@
 #include "model/Presets.h"
 #include "model/Settings.h"
 #include "pixel/Canvas.h"
-#include "plugin/ProcessorParameters.h"
 #include "render/Crt.h"
 #include "render/Palettes.h"
 #include "screen/Hits.h"
 #include "screen/Pacing.h"
+#include "screen/ProcessorLink.h"
 #include "screen/ScreenClock.h"
 #include "screen/ScreenState.h"
 #include "screen/input/ControlActions.h"
@@ -22,7 +22,6 @@
 
 namespace quillow
 {
-class QuillowProcessor;
 
 // The whole user interface: a 320 x 200 logical-pixel picture rebuilt from the
 // model every frame by the views, drawn on a pixel canvas and shown through
@@ -31,7 +30,7 @@ class Screen : public juce::Component,
                private juce::Timer
 {
 public:
-    explicit Screen (QuillowProcessor& processor,
+    explicit Screen (ProcessorLink& processor,
                      const juce::File& settingsFile = Settings::defaultFile());
     ~Screen() override;
 
@@ -87,15 +86,14 @@ public:
     void resized() override;
 
 private:
-    QuillowProcessor& processor;
+    ProcessorLink& processor;
     juce::ValueTree ui;
     juce::SharedResourcePointer<services::UpdateCheck> update;
     ScreenClock clock;
 
 public:
     // The model the screen shows and changes.
-    ProcessorParameters port;
-    Parameters parameters { port };
+    Parameters parameters { processor.parameterPort() };
     Settings settings;
     Presets presets;
 
@@ -111,7 +109,7 @@ public:
     Hits hits;
 
     ControlActions actions;
-    PointerInput input { *this, port, parameters, actions, state, hits, clock };
+    PointerInput input { *this, processor, parameters, actions, state, hits, clock };
 
     PanelView panel { parameters, ui, *update };
     SceneView scene;

@@ -1,5 +1,5 @@
 #include "GlFixture.h"
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "gl/OpenGLAvailable.h"
 #include "screen/ScreenFixture.h"
 

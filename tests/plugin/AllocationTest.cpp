@@ -95,7 +95,7 @@ TEST_P (AudioThread, AllocatesAndLocksNothingAcrossParameterModeAndBypassChanges
 
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (locks, 0);
-    ScopeRing::Frame newest;
+    dsp::ScopeRing::Frame newest;
     EXPECT_EQ (processor.scope.read (0, &newest, 1).count, GetParam() ? 1 : 0) << "the scope is fed only while open";
 }
 

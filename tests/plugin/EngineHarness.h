@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "support/Noise.h"
 

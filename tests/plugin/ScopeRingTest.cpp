@@ -1,5 +1,5 @@
 #include "EngineHarness.h"
-#include "plugin/ScopeRing.h"
+#include "dsp/ScopeRing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ using namespace engine_test;
 
 namespace
 {
-using Frames = std::vector<ScopeRing::Frame>;
+using Frames = std::vector<dsp::ScopeRing::Frame>;
 
 // Pushes frames whose left channel counts up from `first` and whose right is its negative.
-void pushCounting (ScopeRing& ring, int first, int count)
+void pushCounting (dsp::ScopeRing& ring, int first, int count)
 {
     std::vector<float> left ((size_t) count), right ((size_t) count);
     for (int i = 0; i < count; ++i)
@@ -38,8 +38,8 @@ std::vector<float> leftOf (const Frames& frames, int count)
 
 TEST (ScopeRing, KeepsOnlyWatchedFramesAndReadsTheNewestInOrder)
 {
-    ScopeRing ring;
-    Frames out (ScopeRing::capacity);
+    dsp::ScopeRing ring;
+    Frames out (dsp::ScopeRing::capacity);
 
     pushCounting (ring, 0, 100); // nobody watching: dropped
     EXPECT_EQ (ring.read (0, out.data(), 50).count, 0);
@@ -57,11 +57,11 @@ TEST (ScopeRing, KeepsOnlyWatchedFramesAndReadsTheNewestInOrder)
     EXPECT_EQ (ring.read (got.next, out.data(), 50).count, 0);
 
     // A block longer than the ring leaves its last `capacity` frames.
-    pushCounting (ring, 0, ScopeRing::capacity + 300);
-    got = ring.read (0, out.data(), ScopeRing::capacity * 2);
-    ASSERT_EQ (got.count, ScopeRing::capacity);
+    pushCounting (ring, 0, dsp::ScopeRing::capacity + 300);
+    got = ring.read (0, out.data(), dsp::ScopeRing::capacity * 2);
+    ASSERT_EQ (got.count, dsp::ScopeRing::capacity);
     EXPECT_EQ (out.front().left, 300.0f);
-    EXPECT_EQ (out.back().left, (float) (ScopeRing::capacity + 299));
+    EXPECT_EQ (out.back().left, (float) (dsp::ScopeRing::capacity + 299));
 
     // Closed and opened again: what was written before the reopening is stale.
     ring.unwatch();
@@ -78,7 +78,7 @@ TEST (ScopeRing, KeepsOnlyWatchedFramesAndReadsTheNewestInOrder)
 // with matching channels, however often the writer overtakes it.
 TEST (ScopeRing, NeverTearsUnderAConcurrentWriter)
 {
-    ScopeRing ring;
+    dsp::ScopeRing ring;
     ring.watch();
 
     constexpr int wrap = 1 << 24; // floats count exactly up to here
@@ -98,8 +98,8 @@ TEST (ScopeRing, NeverTearsUnderAConcurrentWriter)
         }
     });
 
-    Frames out (ScopeRing::capacity);
-    while (ring.read (0, out.data(), 0).next < ScopeRing::capacity)
+    Frames out (dsp::ScopeRing::capacity);
+    while (ring.read (0, out.data(), 0).next < dsp::ScopeRing::capacity)
         std::this_thread::yield();
 
     // A count of reads, not a time: each read overlaps many of the writer's blocks.
@@ -107,8 +107,8 @@ TEST (ScopeRing, NeverTearsUnderAConcurrentWriter)
     long framesChecked = 0, shortReads = 0, faults = 0;
     for (long read = 0; read < reads; ++read)
     {
-        const auto got = ring.read (0, out.data(), ScopeRing::capacity);
-        shortReads += got.count < ScopeRing::capacity;
+        const auto got = ring.read (0, out.data(), dsp::ScopeRing::capacity);
+        shortReads += got.count < dsp::ScopeRing::capacity;
         for (int i = 0; i < got.count; ++i)
         {
             const auto& f = out[(size_t) i];
@@ -138,8 +138,8 @@ TEST (ScopeRing, CarriesTheProcessorOutputWhileWatched)
     const auto processed = player.play (blockSize * 3).second;
     const auto bypassed = player.play (blockSize * 3, true).second;
 
-    Frames out (ScopeRing::capacity);
-    const auto got = processor.scope.read (0, out.data(), ScopeRing::capacity);
+    Frames out (dsp::ScopeRing::capacity);
+    const auto got = processor.scope.read (0, out.data(), dsp::ScopeRing::capacity);
     ASSERT_EQ (got.count, blockSize * 6);
     for (int i = 0; i < got.count; ++i)
     {

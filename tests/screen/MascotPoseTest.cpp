@@ -1,4 +1,4 @@
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "screen/Mascot.h"
 
 #include <gtest/gtest.h>

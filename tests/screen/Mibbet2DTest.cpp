@@ -1,4 +1,4 @@
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "screen/views/Figure2D.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@ using namespace quillow;
 
 namespace
 {
-using Frames = std::vector<ScopeRing::Frame>;
+using Frames = std::vector<dsp::ScopeRing::Frame>;
 constexpr int r = ScopePlot::radius;
 
 // Stereo from a sine: the channels as multiples of one sine wave.
@@ -53,8 +53,8 @@ Frames processorOutput (float wide)
     });
     player.play (blockSize * 20); // past the ramps
 
-    Frames frames (ScopeRing::capacity);
-    frames.resize ((size_t) processor.scope.read (0, frames.data(), ScopeRing::capacity).count);
+    Frames frames (dsp::ScopeRing::capacity);
+    frames.resize ((size_t) processor.scope.read (0, frames.data(), dsp::ScopeRing::capacity).count);
     return frames;
 }
 

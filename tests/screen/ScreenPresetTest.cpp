@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "model/UiKeys.h"
 #include "model/PresetFile.h"
 #include "support/MessageLoop.h"

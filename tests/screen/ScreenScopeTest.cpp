@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "plugin/EngineHarness.h"
 #include "render/Palettes.h"
 

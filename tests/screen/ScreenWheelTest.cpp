@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "screen/ControlId.h"
 
 using namespace quillow;

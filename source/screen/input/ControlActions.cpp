@@ -4,8 +4,8 @@
 #include "model/Presets.h"
 #include "model/Settings.h"
 #include "model/UiKeys.h"
-#include "plugin/ListenSwitch.h"
-#include "plugin/ParameterIds.h"
+#include "dsp/ListenSwitch.h"
+#include "model/ParameterIds.h"
 #include "render/Palettes.h"
 #include "screen/ControlId.h"
 #include "services/UpdateCheck.h"
@@ -32,7 +32,7 @@ constexpr double kMessageSeconds = 1.8;
 constexpr int kPaletteRow = 0; // the settings page's COLORS row
 } // namespace
 
-ControlActions::ControlActions (Parameters& p, Settings& s, Presets& pr, ListenSwitch& l, juce::ValueTree uiTree,
+ControlActions::ControlActions (Parameters& p, Settings& s, Presets& pr, dsp::ListenSwitch& l, juce::ValueTree uiTree,
                                 const services::UpdateCheck& u, ScreenState& st, const ScreenClock& c)
     : parameters (p),
       settings (s),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ListenSwitch.h"
 #include "screen/ScreenClock.h"
 #include "screen/ScreenState.h"
 
@@ -9,7 +10,6 @@
 
 namespace quillow
 {
-class ListenSwitch;
 class Parameters;
 class Presets;
 class Settings;
@@ -23,7 +23,7 @@ class UpdateCheck;
 class ControlActions
 {
 public:
-    ControlActions (Parameters& parameters, Settings& settings, Presets& presets, ListenSwitch& listen, juce::ValueTree ui,
+    ControlActions (Parameters& parameters, Settings& settings, Presets& presets, dsp::ListenSwitch& listen, juce::ValueTree ui,
                     const services::UpdateCheck& update, ScreenState& state, const ScreenClock& clock);
 
     // The click on a control (released where it was pressed).
@@ -51,7 +51,7 @@ private:
     Parameters& parameters;
     Settings& settings;
     Presets& presets;
-    ListenSwitch& listen;
+    dsp::ListenSwitch& listen;
     juce::ValueTree ui;
     const services::UpdateCheck& update;
     ScreenState& state;

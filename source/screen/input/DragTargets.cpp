@@ -1,6 +1,6 @@
 #include "screen/input/DragTargets.h"
 
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "screen/ControlId.h"
 
 namespace quillow

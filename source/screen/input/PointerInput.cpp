@@ -2,8 +2,8 @@
 
 #include "model/Parameters.h"
 #include "model/Settings.h"
-#include "plugin/ParameterIds.h"
-#include "plugin/ProcessorParameters.h"
+#include "model/ParameterIds.h"
+#include "screen/ProcessorLink.h"
 #include "screen/ControlId.h"
 #include "screen/input/ControlActions.h"
 #include "screen/input/DragTargets.h"
@@ -35,10 +35,10 @@ bool actsOncePerMultiClick (int id)
 }
 } // namespace
 
-PointerInput::PointerInput (juce::Component& s, ProcessorParameters& pp, Parameters& p, ControlActions& a,
+PointerInput::PointerInput (juce::Component& s, ProcessorLink& link, Parameters& p, ControlActions& a,
                             ScreenState& st, const Hits& h, const ScreenClock& c)
     : screen (s),
-      port (pp),
+      processor (link),
       parameters (p),
       actions (a),
       state (st),
@@ -102,7 +102,7 @@ void PointerInput::press (const juce::MouseEvent& e)
     if (popupPress)
     {
         if (const auto* id = dragTarget::paramOf (controlAt (hits, logical (e.position))))
-            showHostMenu (screen, port.parameter (id), e.position);
+            showHostMenu (screen, processor.hostParameter (id), e.position);
         return;
     }
 

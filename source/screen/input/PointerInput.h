@@ -12,7 +12,7 @@ namespace quillow
 {
 class ControlActions;
 class Parameters;
-class ProcessorParameters;
+class ProcessorLink;
 
 // The pointer on the screen, message thread only: turns the framework's mouse
 // events into changes of the parameters, clicks on controls, and the pointer
@@ -22,7 +22,7 @@ class ProcessorParameters;
 class PointerInput
 {
 public:
-    PointerInput (juce::Component& screen, ProcessorParameters& port, Parameters& parameters,
+    PointerInput (juce::Component& screen, ProcessorLink& processor, Parameters& parameters,
                   ControlActions& actions, ScreenState& state, const Hits& hits, const ScreenClock& clock);
     // Ends the gesture of a drag still open; a wheel burst ends with WheelGesture.
     ~PointerInput();
@@ -47,7 +47,7 @@ public:
 
 private:
     juce::Component& screen;
-    ProcessorParameters& port;
+    ProcessorLink& processor;
     Parameters& parameters;
     ControlActions& actions;
     ScreenState& state;

@@ -1,6 +1,6 @@
 #include "screen/views/Figure3D.h"
 
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <cmath>
 

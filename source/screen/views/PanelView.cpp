@@ -2,7 +2,7 @@
 
 #include "model/Parameters.h"
 #include "model/UiKeys.h"
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "render/Drawing.h"
 #include "screen/ControlId.h"
 #include "screen/Logo.h"

@@ -3,10 +3,10 @@
 #include "model/Parameters.h"
 #include "model/Settings.h"
 #include "model/UiKeys.h"
-#include "plugin/ParameterIds.h"
-#include "plugin/PluginProcessor.h"
+#include "model/ParameterIds.h"
 #include "render/Drawing.h"
 #include "screen/ControlId.h"
+#include "screen/ProcessorLink.h"
 #include "screen/ScreenClock.h"
 #include "screen/views/ValueTexts.h"
 
@@ -43,8 +43,8 @@ juce::uint32 mixed (juce::uint32 a, juce::uint32 b, double t)
 }
 } // namespace
 
-SceneView::SceneView (QuillowProcessor& p, const Parameters& params, const Settings& s)
-    : scope (p.scope),
+SceneView::SceneView (ProcessorLink& p, const Parameters& params, const Settings& s)
+    : scope (p.scopeFeed()),
       processor (p),
       parameters (params),
       settings (s)
@@ -182,8 +182,9 @@ void SceneView::corrMeter (const Frame& f) const
 
     // The label is LISTEN's switch; while the outputs carry the mono sum or
     // the side it says so, blinking once a second (steady in eco mode).
-    const auto listening = processor.listen.get();
-    const juce::String label = listening == dsp::Listen::mono ? "MONO" : listening == dsp::Listen::side ? "SIDE" : "CORR";
+    const auto listening = processor.listenSwitch().get();
+    const juce::String label = listening == dsp::Listen::mono ? "MONO" : listening == dsp::Listen::side ? "SIDE"
+                                                                                                        : "CORR";
     if (listening == dsp::Listen::stereo)
         canvas.text (label, 11, 131, colour[15]);
     else if (settings.get (uiKey::eco) == "ON" || std::fmod (f.now, 1.0) < 0.5)

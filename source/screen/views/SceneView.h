@@ -9,7 +9,7 @@
 namespace quillow
 {
 class Parameters;
-class QuillowProcessor;
+class ProcessorLink;
 class Settings;
 
 // The scene: MIBBET (2D or 3D) or the vectorscope, the WIDTH box, the CORR
@@ -17,7 +17,7 @@ class Settings;
 class SceneView
 {
 public:
-    SceneView (QuillowProcessor& processor, const Parameters& parameters, const Settings& settings);
+    SceneView (ProcessorLink& processor, const Parameters& parameters, const Settings& settings);
 
     void draw (const Frame& f);
 
@@ -37,7 +37,7 @@ public:
     ScopeView scope;
 
 private:
-    QuillowProcessor& processor;
+    ProcessorLink& processor;
     const Parameters& parameters;
     const Settings& settings;
 

@@ -8,7 +8,7 @@ namespace
 constexpr int kCentreX = 160, kCentreY = 77;
 } // namespace
 
-ScopeView::ScopeView (ScopeRing& r) : ring (r) {}
+ScopeView::ScopeView (dsp::ScopeRing& r) : ring (r) {}
 
 ScopeView::~ScopeView()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pixel/Canvas.h"
-#include "plugin/ScopeRing.h"
+#include "dsp/ScopeRing.h"
 #include "render/Palettes.h"
 #include "screen/ScopePlot.h"
 
@@ -14,7 +14,7 @@ namespace quillow
 class ScopeView
 {
 public:
-    explicit ScopeView (ScopeRing& ring);
+    explicit ScopeView (dsp::ScopeRing& ring);
     ~ScopeView();
 
     void watch (bool watch);
@@ -30,8 +30,8 @@ public:
 
 private:
     static constexpr int framesPerDraw = 4096;
-    ScopeRing& ring;
-    std::vector<ScopeRing::Frame> frames = std::vector<ScopeRing::Frame> ((size_t) framesPerDraw);
+    dsp::ScopeRing& ring;
+    std::vector<dsp::ScopeRing::Frame> frames = std::vector<dsp::ScopeRing::Frame> ((size_t) framesPerDraw);
     std::uint64_t next = 0;
     bool watched = false;
 };

@@ -2,7 +2,7 @@
 
 #include "dsp/HaasDelay.h"
 #include "model/Parameters.h"
-#include "plugin/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 namespace quillow
 {

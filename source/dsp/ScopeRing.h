@@ -8,6 +8,8 @@
 
 namespace quillow
 {
+namespace dsp
+{
 // The newest stereo output frames for the vectorscope, handed from the audio
 // thread to the screen without locks. One writer (the audio thread) never
 // waits; it writes nothing at all while no screen is watching. Readers copy
@@ -115,4 +117,5 @@ private:
     std::atomic<std::uint64_t> written { 0 }, claimed { 0 }, watchedFrom { 0 };
     std::atomic<int> watchers { 0 };
 };
+} // namespace dsp
 } // namespace quillow
