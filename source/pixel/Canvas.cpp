@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <tuple>
 
 namespace quillow
@@ -15,19 +14,11 @@ namespace pixel
 
 namespace
 {
-bool environmentAsksForFullFrames()
-{
-    const char* value = std::getenv ("QL_NO_INCR");
-    return value != nullptr && *value != 0;
-}
-
 bool sortsBefore (const Canvas::Sig& a, const Canvas::Sig& b)
 {
     return std::tie (a.sig, a.x, a.y) < std::tie (b.sig, b.x, b.y);
 }
 } // namespace
-
-bool Canvas::noIncr = environmentAsksForFullFrames();
 
 void Canvas::begin (int pixelScale)
 {
@@ -133,7 +124,8 @@ juce::RectangleList<int> Canvas::end()
         curSigs.push_back ({ c.sig, c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0 });
 
     // Most frames draw just what the last one drew, in the same order: nothing changed.
-    if (! full && ! noIncr && curSigs == prevDrawn)
+    const bool whole = full || repaint == Repaint::wholeFrame;
+    if (! whole && curSigs == prevDrawn)
         return {};
 
     prevDrawn = curSigs;
@@ -143,7 +135,7 @@ juce::RectangleList<int> Canvas::end()
     const int width = img.getWidth();
     const int height = img.getHeight();
 
-    if (full || noIncr)
+    if (whole)
     {
         dirty.add (img.getBounds());
     }

@@ -36,7 +36,15 @@ public:
         bool operator== (const Sig&) const = default;
     };
 
-    Canvas() = default;
+    // What a frame repaints: the tiles that changed, or, to compare against
+    // or to measure, all of it every time.
+    enum class Repaint
+    {
+        changedTiles,
+        wholeFrame
+    };
+
+    explicit Canvas (Repaint repaint = Repaint::changedTiles) : repaint (repaint) {}
 
     // Frame cycle: begin(s), drawing, end(), replay(result of end()).
     void begin (int pixelScale);
@@ -61,9 +69,6 @@ public:
     void text (const juce::String& str, float x, float y, uint32_t colour);
     int tw (const juce::String& str);
 
-    // Set from the environment variable QL_NO_INCR: every frame is repainted whole.
-    static bool noIncr;
-
     juce::Image img;
     int scale = 3;
     std::vector<Cmd> cmds;
@@ -74,6 +79,8 @@ public:
     BlitTiling blitTiling;
 
 private:
+    const Repaint repaint;
+
     double toDevice (float logical) const;
     void markDirty (const Sig& s, int tile, int cols);
 

@@ -35,6 +35,12 @@ Screen::~Screen()
     stopTimer();
 }
 
+pixel::Canvas::Repaint Screen::repaintAsked()
+{
+    return juce::SystemStats::getEnvironmentVariable ("QL_NO_INCR", {}).isNotEmpty() ? pixel::Canvas::Repaint::wholeFrame
+                                                                                    : pixel::Canvas::Repaint::changedTiles;
+}
+
 CrtMode Screen::crtMode() const
 {
     if (settings.get (uiKey::eco) == "ON")

@@ -99,7 +99,7 @@ public:
 
     // The picture: the canvas the views draw on, the palette of the frame
     // being drawn, the CRT it is shown through.
-    pixel::Canvas canvas;
+    pixel::Canvas canvas { repaintAsked() };
     const Palette* palette = &kPal[0];
     Crt crt;
 
@@ -116,6 +116,9 @@ public:
     SettingsPage settingsPage { settings, *update };
 
 private:
+    // QL_NO_INCR in the environment repaints every frame whole.
+    static pixel::Canvas::Repaint repaintAsked();
+
     bool resizing = false;
     double lastFrame = -1;
     double resizedAt = 0;

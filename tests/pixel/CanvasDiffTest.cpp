@@ -107,10 +107,9 @@ TEST (CanvasDiff, WholeImageAfterScaleChangeFullFlagOrNoIncr)
     EXPECT_FALSE (canvas.full);
     EXPECT_TRUE (frame (canvas, 3, panel).isEmpty());
 
-    const bool saved = pixel::Canvas::noIncr;
-    pixel::Canvas::noIncr = true;
-    EXPECT_TRUE (isWholeImage (frame (canvas, 3, panel), canvas.img));
-    pixel::Canvas::noIncr = saved;
+    pixel::Canvas whole (pixel::Canvas::Repaint::wholeFrame);
+    frame (whole, 3, panel);
+    EXPECT_TRUE (isWholeImage (frame (whole, 3, panel), whole.img));
 }
 
 TEST (CanvasDiff, RectRecordsClippedDeviceRectangles)
