@@ -7,6 +7,7 @@
 #   ./build.sh bench     build and run the benchmarks
 #   ./build.sh compare   build and time the benchmarks against an earlier commit's
 #   ./build.sh sanitize  build the unit tests with ASan and UBSan and run them
+#   ./build.sh tsan      build the unit tests with ThreadSanitizer and run them
 #   ./build.sh fuzz      build the fuzz targets (Clang, ASan, UBSan) and run each
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -34,6 +35,15 @@ checked_setup() {
     CC=clang-14 CXX=clang++-14 setup fuzz -DQUILLOW_SANITIZE=ON -DQUILLOW_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 }
+
+# ThreadSanitizer cannot share a build with the other two, so it has a folder of its own.
+tsan_setup() {
+    BUILD_DIR="${QUILLOW_TSAN_BUILD_DIR:-build-tsan}"
+    CC=clang-14 CXX=clang++-14 setup fuzz -DQUILLOW_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
+}
+
+unit_tests=(quillow_dsp_tests quillow_model_tests quillow_tests)
 
 artefacts="$BUILD_DIR/source/Quillow_artefacts/Release"
 
@@ -77,15 +87,25 @@ case "${1:-}" in
         ;;
     sanitize)
         checked_setup
-        build quillow_dsp_tests quillow_tests
+        build "${unit_tests[@]}"
         # Reports stop the run; leaks are reported at exit, less the framework's own.
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
             LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/leaks.supp"
         "$BUILD_DIR/tests/quillow_dsp_tests" "${@:2}"
+        "$BUILD_DIR/tests/quillow_model_tests" "${@:2}"
         # Mesa unloads its DRI driver before the leak scan, so the blocks the
         # driver still holds would count as leaks: keep it loaded to the end.
         dri_driver="$(find /usr/lib -name swrast_dri.so -print -quit 2>/dev/null || true)"
         xvfb-run -a -s "-screen 0 1920x1200x24" env LD_PRELOAD="$dri_driver" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
+        ;;
+    tsan)
+        tsan_setup
+        build "${unit_tests[@]}"
+        # The first report stops the run; reports not the product's own are suppressed, with reasons.
+        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitize/threads.supp"
+        "$BUILD_DIR/tests/quillow_dsp_tests" "${@:2}"
+        "$BUILD_DIR/tests/quillow_model_tests" "${@:2}"
+        xvfb-run -a -s "-screen 0 1920x1200x24" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
         ;;
     fuzz)
         # ./build.sh fuzz [runs per target] [seconds per target at most]
@@ -110,7 +130,7 @@ case "${1:-}" in
         done
         ;;
     *)
-        sed -n '2,10p' "$0"
+        sed -n '2,11p' "$0"
         exit 2
         ;;
 esac

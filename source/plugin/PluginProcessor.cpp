@@ -25,7 +25,7 @@ QuillowProcessor::QuillowProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Quillow", createParameterLayout()),
+      apvts (*this, nullptr, parameterStateType, createParameterLayout()),
       raw (findRawParameters())
 {
     outputAverages.setSampleRate (wide.getSampleRate());

@@ -1,8 +1,10 @@
 #include "plugin/ProcessorParameters.h"
+#include "plugin/ParameterLayout.h"
 
 namespace quillow
 {
-ProcessorParameters::ProcessorParameters (juce::AudioProcessorValueTreeState& state) : apvts (state)
+ProcessorParameters::ProcessorParameters (juce::AudioProcessorValueTreeState& state) : apvts (state),
+                                                                                       type (parameterStateType)
 {
     for (auto* p : apvts.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
@@ -92,6 +94,6 @@ juce::ValueTree ProcessorParameters::state() const
 
 juce::Identifier ProcessorParameters::stateType() const
 {
-    return apvts.state.getType();
+    return type;
 }
 } // namespace quillow

@@ -45,5 +45,6 @@ private:
 
     juce::AudioProcessorValueTreeState& apvts;
     std::vector<Entry> entries;
+    const juce::Identifier type;
 };
 } // namespace quillow

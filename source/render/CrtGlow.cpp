@@ -1,4 +1,5 @@
 #include "render/CrtGlow.h"
+#include "render/VectorIsa.h"
 
 #include <algorithm>
 #include <array>
@@ -36,7 +37,7 @@ uint32_t byteOf (float v)
 // and the next by each column's weight, eight columns at a time so the loop
 // becomes one vector step. A step may run past its cell; the next cell's
 // columns overwrite it, and the row and the weights are padded for the last.
-__attribute__ ((target_clones ("avx2", "default")))
+QUILLOW_AVX2_CLONES
 void spreadRow (const float* cells, const int* runStart, const float* __restrict rightWeight, uint32_t* __restrict dest)
 {
     for (int cell = 0; cell + 1 < kGridW; ++cell)
@@ -56,7 +57,7 @@ void spreadRow (const float* cells, const int* runStart, const float* __restrict
 }
 
 // The 1-2-3-2-1 blur of five rows of cells into one, in a fixed order of sums.
-__attribute__ ((target_clones ("avx2", "default")))
+QUILLOW_AVX2_CLONES
 void blurRow (const std::array<const float*, 5>& taps, float* dest)
 {
     for (int i = 0; i < kRowFloats; ++i)

@@ -1,4 +1,5 @@
 #include "render/CrtOverlay.h"
+#include "render/VectorIsa.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,7 @@ inline __attribute__ ((always_inline)) float glareInFloats (float e2)
 // A run of the vignette in floats: eight pixels to a vector, where the exact
 // doubles take four and three divisions. Pixels flagged in `nearEdge` are left
 // for the exact form.
-__attribute__ ((target_clones ("avx2", "default")))
+QUILLOW_AVX2_CLONES
 void overlayRunInFloats (const float* columnVignette, const float* columnGlare, const uint32_t* stripeMask, float rowVignette,
                          float rowGlare, float stripe, float alphaBase, int count, uint32_t* out, uint8_t* nearEdge)
 {
@@ -121,7 +122,7 @@ void overlayRunInFloats (const float* columnVignette, const float* columnGlare, 
 }
 
 // The same outside the vignette, where only the glare changes the values.
-__attribute__ ((target_clones ("avx2", "default")))
+QUILLOW_AVX2_CLONES
 void glareRunInFloats (const float* columnGlare, const uint32_t* stripeMask, float rowGlare, float stripe, float alphaBase,
                        int count, uint32_t* out, uint8_t* nearEdge)
 {

@@ -121,16 +121,17 @@ std::optional<juce::String> versionFromFeed (const void* body, size_t size)
     return wellFormedVersion (feed);
 }
 
-FeedRequest::FeedRequest (const juce::URL& a) : address (a),
-                                                stream (a, false)
+FeedRequest::FeedRequest (const juce::URL& a) : address (a)
 {
-    stream.withConnectionTimeout (kConnectTimeoutMs).withNumRedirectsToFollow (kMaxRedirects);
 }
 
 void FeedRequest::cancel()
 {
     cancelled = true;
-    stream.cancel();
+
+    const std::scoped_lock hold (streamLock);
+    if (stream != nullptr)
+        stream->cancel();
 }
 
 std::optional<juce::MemoryBlock> FeedRequest::fetchBody()
@@ -141,16 +142,28 @@ std::optional<juce::MemoryBlock> FeedRequest::fetchBody()
         return file.openedOk() ? readBody (file) : std::nullopt;
     }
 
-    // A stream cancelled before it connects refuses to connect.
-    if (! stream.connect (nullptr) || stream.getStatusCode() != 200)
+    {
+        const std::scoped_lock hold (streamLock);
+        if (cancelled)
+            return {};
+        stream = std::make_unique<juce::WebInputStream> (address, false);
+        stream->withConnectionTimeout (kConnectTimeoutMs).withNumRedirectsToFollow (kMaxRedirects);
+    }
+
+    auto body = download();
+
+    const std::scoped_lock hold (streamLock);
+    stream.reset();
+    return cancelled ? std::nullopt : body;
+}
+
+// A stream cancelled before it connects refuses to connect.
+std::optional<juce::MemoryBlock> FeedRequest::download()
+{
+    if (! stream->connect (nullptr) || stream->getStatusCode() != 200)
         return {};
 
-    auto body = readBody (stream);
-
-    if (cancelled)
-        return {};
-
-    return body;
+    return readBody (*stream);
 }
 
 std::optional<juce::String> FeedRequest::readVersion()

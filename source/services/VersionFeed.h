@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace quillow
@@ -37,10 +39,16 @@ public:
 
 private:
     std::optional<juce::MemoryBlock> fetchBody();
+    std::optional<juce::MemoryBlock> download();
 
     const juce::URL address;
-    juce::WebInputStream stream;
     std::atomic<bool> cancelled { false };
+
+    // Exists only while readVersion downloads: the network library's lock is
+    // a static that is gone before this request, kept by a static worker, is
+    // destroyed at exit. Guarded by streamLock against cancel().
+    std::mutex streamLock;
+    std::unique_ptr<juce::WebInputStream> stream;
 };
 } // namespace services
 } // namespace quillow

@@ -94,10 +94,19 @@ TEST_P (AudioThread, AllocatesAndLocksNothingAcrossParameterModeAndBypassChanges
     processOneBlock (false);
 
     EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (locks, 0);
+    if (testsupport::LockCounter::counts)
+    {
+        EXPECT_EQ (locks, 0);
+    }
     dsp::ScopeRing::Frame newest;
     EXPECT_EQ (processor.scope.read (0, &newest, 1).count, GetParam() ? 1 : 0) << "the scope is fed only while open";
 }
+
+namespace
+{
+// Where the blocks go, so the compiler cannot leave out allocations nothing reads.
+const void* volatile kept = nullptr;
+} // namespace
 
 TEST (AudioThreadCounters, SeeAllocations)
 {
@@ -105,14 +114,17 @@ TEST (AudioThreadCounters, SeeAllocations)
     {
         const testsupport::AllocationCounter counter;
         juce::AudioBuffer<float> buffer (2, 64); // malloc underneath
+        kept = buffer.getReadPointer (0);
         counted[0] = counter.count();
         std::vector<float> samples (100); // operator new
+        kept = samples.data();
         counted[1] = counter.count();
         struct alignas (64) Line
         {
             float samples[16];
         };
         const auto line = std::make_unique<Line>(); // aligned operator new
+        kept = line.get();
         counted[2] = counter.count();
     }
     EXPECT_GE (counted[0], 1);
@@ -122,6 +134,8 @@ TEST (AudioThreadCounters, SeeAllocations)
 
 TEST (AudioThreadCounters, SeeLocks)
 {
+    if (! testsupport::LockCounter::counts)
+        GTEST_SKIP() << "this build's thread sanitizer owns the lock functions";
     juce::CriticalSection section;
     std::mutex mutex;
     const testsupport::LockCounter locks;

@@ -7,16 +7,17 @@ namespace
 void note() noexcept { quillow::testsupport::CallCounter::note (quillow::testsupport::CallCounter::Kind::allocations); }
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-#    define QUILLOW_TEST_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#    define QUILLOW_TEST_SANITIZER_MALLOC 1
 #elif defined(__has_feature)
-#    if __has_feature(address_sanitizer)
-#        define QUILLOW_TEST_ASAN 1
+#    if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#        define QUILLOW_TEST_SANITIZER_MALLOC 1
 #    endif
 #endif
 
-#ifdef QUILLOW_TEST_ASAN
-// The address sanitizer owns malloc; it reports every allocation to a hook.
+#ifdef QUILLOW_TEST_SANITIZER_MALLOC
+// The address and thread sanitizers own malloc, and run before anything of
+// ours could; they report every allocation to a hook.
 #    include <sanitizer/allocator_interface.h>
 
 namespace

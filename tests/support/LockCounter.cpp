@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#ifndef QUILLOW_TEST_TSAN
 // The test binary replaces the lock entry points; the replacements forward to
 // the next definition after the program's own, glibc's. Looked up on first
 // use, as shared libraries lock in their constructors before ours run. (The
@@ -55,3 +56,4 @@ extern "C"
         return next<int (*) (pthread_rwlock_t*)> (rwlockWrlock, "pthread_rwlock_wrlock") (l);
     }
 }
+#endif

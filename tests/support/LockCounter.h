@@ -2,6 +2,14 @@
 
 #include "support/CallCounter.h"
 
+#if defined(__SANITIZE_THREAD__)
+#    define QUILLOW_TEST_TSAN 1
+#elif defined(__has_feature)
+#    if __has_feature(thread_sanitizer)
+#        define QUILLOW_TEST_TSAN 1
+#    endif
+#endif
+
 namespace quillow
 {
 namespace testsupport
@@ -12,6 +20,14 @@ namespace testsupport
 struct LockCounter : CallCounter
 {
     LockCounter() : CallCounter (Kind::locks) {}
+
+#ifdef QUILLOW_TEST_TSAN
+    // The thread sanitizer tracks every lock through these same entry points,
+    // and loses them all if the program replaces them: nothing is counted.
+    static constexpr bool counts = false;
+#else
+    static constexpr bool counts = true;
+#endif
 };
 } // namespace testsupport
 } // namespace quillow
