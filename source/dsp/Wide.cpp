@@ -66,7 +66,7 @@ constexpr float kLowCutDamping2 = 0.76536685f; // 2 cos (3 pi / 8)
 constexpr float kTwoPiF = 6.2831855f;
 constexpr float kPhaserBaseHz = 200.0f;
 constexpr float kPhaserDamping = 1.6666666f;
-constexpr int kChunk = 64; // the most samples a chunk holds
+constexpr int kChunk = controlBlock;
 constexpr int kMaxPhaserUpdates = kChunk / 16 + 2;
 
 // |x| < 1e-20f becomes 0. Tested on the bits (the same order as the float
@@ -339,10 +339,10 @@ void Wide::updateCachedFlags() noexcept
     rampsActive = (widthRamp.remaining | lowCutRamp.remaining | monoRamp.remaining
                    | lowsRamp.remaining | highsRamp.remaining | unsafeRamp.remaining)
                   > 0;
-    const int req = params.mode;
+    const WideMode req = params.mode;
     requestIsActive = req == activeMode
-                      && (req != 4 || params.haasLeft == activeHaasLeft)
-                      && (req != 1 || params.chorusType == activeChorusType);
+                      && (req != WideMode::haas || params.haasLeft == activeHaasLeft)
+                      && (req != WideMode::chorus || params.chorusType == activeChorusType);
     glideActive = cutoffTarget > 0.0f && cutoffNow != cutoffTarget;
 }
 
@@ -517,7 +517,7 @@ struct Wide::Chunk
 struct Wide::Segment
 {
     int begin = 0;
-    int mode = 0;
+    WideMode mode = WideMode::doubler;
     bool active = false;  // B > 0
     bool addMid = false;  // F > 0
     bool flat = true;     // lows and highs both 1

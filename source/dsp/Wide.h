@@ -20,7 +20,9 @@
 // The members are public so tests can inspect them; the processor should only
 // use the functions above.
 
+#include "dsp/ControlBlock.h"
 #include "dsp/Lanes.h"
+#include "dsp/WideMode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,11 +40,11 @@ namespace dsp
 {
 struct PhaserUpdate;
 
-// The parameter record the processor builds every 64 samples.
+// The parameter record the processor builds every control block.
 struct WideParams
 {
     float wide = 0.5f;       // width 0..1
-    int mode = 3;            // 0 Doubler, 1 Chorus, 2 Phaser, 3 Spread, 4 Haas
+    WideMode mode = WideMode::spread;
     float monoBass = 250.0f; // Hz, 0 = off (the processor maps < 20 Hz to 0)
     bool wideSafe = true;    // keep the side below the mid
     bool monoSafe = true;    // add nothing to the mid
@@ -188,7 +190,8 @@ public:
 
     LinearRamp widthRamp, lowCutRamp, monoRamp, lowsRamp, highsRamp, unsafeRamp;
 
-    int activeMode = 3, activeChorusType = 0;
+    WideMode activeMode = WideMode::spread;
+    int activeChorusType = 0;
     bool activeHaasLeft = false;
     float modeFade = 1, fadeStep = 0;
 
@@ -246,7 +249,7 @@ private:
     // Samples per chunk: a chunk writes its input into the delay lines before
     // any read, which is exact as long as no read reaches back to the slots
     // written ahead (prepare() sizes it from the longest delay any mode reads).
-    int chunkLimit = 64;
+    int chunkLimit = controlBlock;
 
     struct Chunk;
     struct Segment;

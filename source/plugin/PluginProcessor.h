@@ -104,7 +104,7 @@ private:
         std::atomic<float>* haasSide;
     };
 
-    static constexpr int subBlockSize = 64;
+    static constexpr int subBlockSize = dsp::controlBlock;
 
     RawParameters findRawParameters();
     dsp::WideParams readParams() const noexcept;

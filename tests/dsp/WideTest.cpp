@@ -69,14 +69,14 @@ std::unique_ptr<dsp::Wide> makeWide (double sr, const dsp::WideParams& p)
     return w;
 }
 
-// Runs like the processor: set() at the start of every 64-sample sub-block.
+// Runs like the processor: set() at the start of every control block.
 // paramsAt (sample index) gives the params of the sub-block starting there.
 Stereo runBlocks (dsp::Wide& w, const Stereo& in, const std::function<dsp::WideParams (std::size_t)>& paramsAt)
 {
     Stereo out (in.size());
-    for (std::size_t i = 0; i < in.size(); i += 64)
+    for (std::size_t i = 0; i < in.size(); i += dsp::controlBlock)
     {
-        const int n = (int) std::min<std::size_t> (64, in.size() - i);
+        const int n = (int) std::min<std::size_t> (dsp::controlBlock, in.size() - i);
         w.set (paramsAt (i));
         w.process (in.l.data() + i, in.r.data() + i, out.l.data() + i, out.r.data() + i, n);
     }
@@ -93,7 +93,7 @@ dsp::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, 
 {
     dsp::WideParams p;
     p.wide = wide;
-    p.mode = mode;
+    p.mode = (dsp::WideMode) mode;
     p.monoBass = monoBass;
     p.wideSafe = wideSafe;
     p.monoSafe = monoSafe;
@@ -105,7 +105,7 @@ dsp::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, 
 
 std::string describe (const dsp::WideParams& p)
 {
-    return "mode " + std::to_string (p.mode) + " wide " + std::to_string (p.wide) + " tilt " + std::to_string (p.tilt)
+    return "mode " + std::to_string ((int) p.mode) + " wide " + std::to_string (p.wide) + " tilt " + std::to_string (p.tilt)
            + " chorus " + std::to_string (p.chorusType) + " haasLeft " + std::to_string (p.haasLeft)
            + " wideSafe " + std::to_string (p.wideSafe) + " monoSafe " + std::to_string (p.monoSafe) + " monoBass " + std::to_string (p.monoBass);
 }
@@ -442,10 +442,10 @@ TEST (Wide, ModeCrossfadeFadesOutAndInOverTenMillisecondsEach)
     float l, r;
     for (int i = 0; i < 479; ++i)
         w->process (0.1f, 0.0f, l, r);
-    EXPECT_EQ (w->activeMode, 3);
+    EXPECT_EQ (w->activeMode, dsp::WideMode::spread);
     EXPECT_GT (w->modeFade, 0.0f);
     w->process (0.1f, 0.0f, l, r);
-    EXPECT_EQ (w->activeMode, 0);
+    EXPECT_EQ (w->activeMode, dsp::WideMode::doubler);
     EXPECT_EQ (w->modeFade, 0.0f);
     for (int i = 0; i < 480; ++i)
         w->process (0.1f, 0.0f, l, r);
