@@ -83,8 +83,7 @@ void compare (const Case& c, double seconds)
 
     dsp::Wide opt;
     qdref::Wide ref;
-    opt.useAvx2 = c.avx2;
-    opt.useAvx512 = c.avx512;
+    opt.useInstructionSets (c.avx2, c.avx512);
     opt.prepare (c.sampleRate);
     ref.prepare (c.sampleRate);
     opt.reset();
