@@ -136,8 +136,6 @@ private:
     template <Isa>
     void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     template <Isa>
-    void writeChunk (Chunk&, const float* inL, const float* inR, int n) noexcept;
-    template <Isa>
     void advanceControls (Chunk&) noexcept;
     template <Isa>
     void runSegment (Chunk&, const Segment&) noexcept;
