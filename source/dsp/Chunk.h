@@ -1,31 +1,12 @@
 #pragma once
 
 #include "dsp/ControlBlock.h"
-#include "dsp/WideMode.h"
+#include "dsp/Segment.h"
 
 namespace quillow
 {
 namespace dsp
 {
-// A run of samples with one mode and fixed on/off states. Plain data, so
-// that a chunk's list of them costs nothing to set up.
-struct Segment
-{
-    int begin, end;
-    WideMode mode;
-    int chorusType;
-    bool haasLeft;
-    bool active;  // B > 0
-    bool addMid;  // F > 0
-    bool flat;    // lows and highs both 1
-    bool restart; // mode states restart at its first sample
-
-    bool sameKind (const Segment& o) const noexcept
-    {
-        return active == o.active && addMid == o.addMid && flat == o.flat;
-    }
-};
-
 // What the stages of Wide hand on to each other over one chunk of at most
 // one control block: the input as mid/side, the control values per sample,
 // the active mode's result and the low cut's glide steps.

@@ -14,6 +14,16 @@ namespace quillow
 {
 namespace dsp
 {
+namespace chunkTail
+{
+// The low cut's second section runs this many samples behind the first:
+// one sample behind, each step would wait for the step before it to finish.
+constexpr int kCutLag = 2;
+
+template <Isa>
+void toLeftRight (const Chunk&, const float (*sideMid)[2], const float (*cutPairs)[2], float* outL, float* outR) noexcept;
+} // namespace chunkTail
+
 // finish() is built for each instruction set from ChunkTailRun.inc.
 #define QD_ISA Isa::sse2
 #include "dsp/ChunkTailRun.inc"

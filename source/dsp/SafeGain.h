@@ -54,7 +54,6 @@ public:
     const float* averages() const noexcept { return energy; }
 
     float gainNow() const noexcept { return gain; }
-    float targetNow() const noexcept { return target; }
 
 private:
     alignas (16) float energy[8] = {};
