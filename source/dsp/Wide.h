@@ -17,8 +17,8 @@
 //                            delay lines, then mode crossfade = 0)
 //   bypass warm writes     : wide.writeDry (L, R);   (mid/side into the delay lines)
 //
-// Wide runs its parts chunk by chunk; tests reach them through the read-only
-// accessors below.
+// Wide runs its stages chunk by chunk; tests reach them through the
+// accessors below (read-only, but for the crossfade's step).
 
 #include "dsp/ChorusStage.h"
 #include "dsp/ControlBlock.h"
@@ -86,7 +86,7 @@ public:
     }
 
     //==========================================================================
-    // The parts, to look at.
+    // The stages and controls, to look at; the crossfade also to set its step.
     const DelayLine& midLine() const noexcept { return midDelay; }
     const DelayLine& sideLine() const noexcept { return sideDelay; }
     const DoublerStage& doubler() const noexcept { return doublerStage; }
