@@ -47,19 +47,19 @@ struct Buffers
 dsp::WideParams makeParams (int mode, bool monoSafe, int chorusType = 0)
 {
     dsp::WideParams p; // defaults: wide 0.5, monoBass 250, wideSafe on, tilt flat
-    p.mode = mode;
+    p.mode = (dsp::WideMode) mode;
     p.monoSafe = monoSafe;
     p.chorusType = chorusType;
     return p;
 }
 
-// One 512-sample block as the processor runs it: set() per 64-sample sub-block.
+// One 512-sample block as the processor runs it: set() per control block.
 inline void processBlock (dsp::Wide& w, const dsp::WideParams& p, const float* inL, const float* inR, float* outL, float* outR)
 {
-    for (int i = 0; i < kBlock; i += 64)
+    for (int i = 0; i < kBlock; i += dsp::controlBlock)
     {
         w.set (p);
-        w.process (inL + i, inR + i, outL + i, outR + i, 64);
+        w.process (inL + i, inR + i, outL + i, outR + i, dsp::controlBlock);
     }
 }
 

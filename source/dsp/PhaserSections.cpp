@@ -1,4 +1,5 @@
 #include "dsp/PhaserSections.h"
+#include "dsp/ControlBlock.h"
 #include "dsp/Lanes8.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace dsp
 {
 namespace
 {
-constexpr int kChunk = 64; // the most samples a run holds
+constexpr int kChunk = controlBlock;
 
 // Where section s (0 to 5, chain ch) sits in the four-lane state layout.
 float& fourLaneState (float (&states)[3][4], int s, int ch) noexcept

@@ -33,14 +33,14 @@ struct ChainPairs
     lanes::F8 coef[Chains], xs[Chains], ys[Chains];
     lanes::F8 back[Chains][kLag] = {};
 
-    explicit ChainPairs (Wide::AllPass2* const (&chains)[Chains]) noexcept
+    explicit ChainPairs (AllPass2* const (&chains)[Chains]) noexcept
     {
         for (std::size_t c = 0; c < Chains; ++c)
         {
             coef[c] = xs[c] = ys[c] = lanes::F8 {};
             for (int k = 0; k < 4; ++k)
             {
-                const Wide::AllPass2& s = chains[c][k];
+                const AllPass2& s = chains[c][k];
                 coef[c][2 * k] = coef[c][2 * k + 1] = s.c;
                 xs[c][2 * k] = s.x2;
                 xs[c][2 * k + 1] = s.x1;
@@ -51,13 +51,13 @@ struct ChainPairs
     }
 
     // After n samples: an odd n leaves the last sample in the even lanes.
-    void store (Wide::AllPass2* const (&chains)[Chains], int n) const noexcept
+    void store (AllPass2* const (&chains)[Chains], int n) const noexcept
     {
         const int last = n % 2 == 0 ? 1 : 0;
         for (std::size_t c = 0; c < Chains; ++c)
             for (int k = 0; k < 4; ++k)
             {
-                Wide::AllPass2& s = chains[c][k];
+                AllPass2& s = chains[c][k];
                 s.x1 = xs[c][2 * k + last];
                 s.x2 = xs[c][2 * k + 1 - last];
                 s.y1 = ys[c][2 * k + last];
@@ -117,7 +117,7 @@ struct ChainPairs
 };
 
 template <std::size_t Chains>
-void runChains (Wide::AllPass2* const (&chains)[Chains], const float* const (&in)[Chains], float* const (&out)[Chains], int n) noexcept
+void runChains (AllPass2* const (&chains)[Chains], const float* const (&in)[Chains], float* const (&out)[Chains], int n) noexcept
 {
     if (n <= 0)
         return;
@@ -127,13 +127,13 @@ void runChains (Wide::AllPass2* const (&chains)[Chains], const float* const (&in
 }
 } // namespace
 
-void spreadSectionsWide (Wide::AllPass2 (&mid)[4], Wide::AllPass2 (&side)[4], const float* midIn, const float* sideIn, int n,
+void spreadSectionsWide (AllPass2 (&mid)[4], AllPass2 (&side)[4], const float* midIn, const float* sideIn, int n,
                          float* midOut, float* sideOut) noexcept
 {
     runChains<2> ({ mid, side }, { midIn, sideIn }, { midOut, sideOut }, n);
 }
 
-void spreadChainWide (Wide::AllPass2 (&chain)[4], const float* in, int n, float* out) noexcept
+void spreadChainWide (AllPass2 (&chain)[4], const float* in, int n, float* out) noexcept
 {
     runChains<1> ({ chain }, { in }, { out }, n);
 }

@@ -2,9 +2,9 @@
 
 // Spread's chains of four all-pass sections in 256-bit vectors, for
 // processors with AVX2; same results, bit for bit, as the plain forms in
-// WideStages.inc.
+// SpreadStageRun.inc.
 
-#include "dsp/Wide.h"
+#include "dsp/AllPass2.h"
 
 namespace quillow
 {
@@ -15,10 +15,10 @@ namespace dsp
 // section gives.
 
 // The mid and side chains (MONO SAFE off).
-void spreadSectionsWide (Wide::AllPass2 (&mid)[4], Wide::AllPass2 (&side)[4], const float* midIn, const float* sideIn, int n,
+void spreadSectionsWide (AllPass2 (&mid)[4], AllPass2 (&side)[4], const float* midIn, const float* sideIn, int n,
                          float* midOut, float* sideOut) noexcept;
 
 // The mid chain alone (MONO SAFE on).
-void spreadChainWide (Wide::AllPass2 (&chain)[4], const float* in, int n, float* out) noexcept;
+void spreadChainWide (AllPass2 (&chain)[4], const float* in, int n, float* out) noexcept;
 } // namespace dsp
 } // namespace quillow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/WideMode.h"
+
 namespace quillow
 {
 // IDs of the ten automatable parameters, in layout order. Hosts store
@@ -22,14 +24,7 @@ inline constexpr const char* all[] = { wide, wideMode, monoBass, chorusType, wid
 } // namespace paramId
 
 // Indices of the choice parameters' options, as hosts store them.
-enum class WideMode : int
-{
-    doubler = 0,
-    chorus = 1,
-    phaser = 2,
-    spread = 3,
-    haas = 4
-};
+using WideMode = dsp::WideMode;
 enum class ChorusType : int
 {
     one = 0,

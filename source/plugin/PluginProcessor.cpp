@@ -46,7 +46,7 @@ dsp::WideParams QuillowProcessor::readParams() const noexcept
 
     dsp::WideParams p;
     p.wide = raw.wide->load (std::memory_order_relaxed);
-    p.mode = (int) raw.wideMode->load (std::memory_order_relaxed);
+    p.mode = (dsp::WideMode) (int) raw.wideMode->load (std::memory_order_relaxed);
     p.monoBass = monoBass < 20.0f ? 0.0f : monoBass;
     p.wideSafe = raw.wideSafe->load (std::memory_order_relaxed) > 0.5f;
     p.monoSafe = raw.monoSafe->load (std::memory_order_relaxed) > 0.5f;

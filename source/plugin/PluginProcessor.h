@@ -109,7 +109,7 @@ private:
         std::atomic<float>* haasSide;
     };
 
-    static constexpr int subBlockSize = 64;
+    static constexpr int subBlockSize = dsp::controlBlock;
 
     RawParameters findRawParameters();
     dsp::WideParams readParams() const noexcept;

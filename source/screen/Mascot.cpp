@@ -11,7 +11,7 @@ MascotPose MascotPose::of (const MascotState& st)
     const auto w = st.width;
     MascotPose pose;
     pose.angle = 1.25f - 1.4f * w - 0.45f * w * st.tilt;
-    if (st.mode == (int) WideMode::chorus)
+    if (st.mode == WideMode::chorus)
         pose.angle += std::sin (3.0f * st.clock) * 0.12f * w;
     pose.length = 55.0f * w + 7.0f;
     return pose;
@@ -34,9 +34,9 @@ juce::Point<float> MascotPose::toScreen (juce::Point<float> sprite)
 
 std::optional<int> ghostOffset (const MascotState& st, bool haasLeft)
 {
-    if (st.mode == (int) WideMode::doubler)
+    if (st.mode == WideMode::doubler)
         return (int) std::round (std::sin (1.3f * st.clock) * (5.0f * st.width + 2.0f));
-    if (st.mode == (int) WideMode::haas)
+    if (st.mode == WideMode::haas)
     {
         const auto shift = (int) std::round (9.0f * st.width);
         return haasLeft ? -shift : shift;

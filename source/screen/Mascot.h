@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/WideMode.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
@@ -18,7 +20,7 @@ struct MascotState
     bool strain = false;
     float monoBass = 250; // Hz
     float clock = 0;      // animation clock, seconds modulo 600
-    int mode = 3;         // WideMode
+    dsp::WideMode mode = dsp::WideMode::spread;
 };
 
 // The arms for a state, in sprite pixels: x to the right, y down, shoulders at

@@ -25,7 +25,7 @@ dsp::WideParams paramsAt (std::size_t t)
 {
     const std::size_t b = t / 192;
     dsp::WideParams p;
-    p.mode = (int) ((b / 37) % 5);
+    p.mode = (dsp::WideMode) ((b / 37) % 5);
     p.wide = (b / 53) % 4 == 3 ? 0.0f : (float) ((b * 7) % 19) / 18.0f;
     p.monoBass = (b / 61) % 5 == 0 ? 0.0f : (b / 61) % 5 == 1 ? 19600.0f
                                                               : 40.0f + (float) ((b * 13) % 300) * 3.0f;
@@ -41,7 +41,7 @@ qdref::WideParams toRef (const dsp::WideParams& p)
 {
     qdref::WideParams r;
     r.wide = p.wide;
-    r.mode = p.mode;
+    r.mode = (int) p.mode;
     r.monoBass = p.monoBass;
     r.wideSafe = p.wideSafe;
     r.monoSafe = p.monoSafe;
@@ -83,8 +83,7 @@ void compare (const Case& c, double seconds)
 
     dsp::Wide opt;
     qdref::Wide ref;
-    opt.useAvx2 = c.avx2;
-    opt.useAvx512 = c.avx512;
+    opt.useInstructionSets (c.avx2, c.avx512);
     opt.prepare (c.sampleRate);
     ref.prepare (c.sampleRate);
     opt.reset();
@@ -134,7 +133,7 @@ void compare (const Case& c, double seconds)
         ASSERT_TRUE (same (optL[i], refL[i]) && same (optR[i], refR[i]))
             << c.sampleRate << " Hz, host blocks of " << c.hostBlock << (c.avx2 ? ", AVX2 build" : ", SSE2 build")
             << (c.avx512 ? " with AVX-512F" : "")
-            << ", sample " << i << " (" << paramsAt (i).mode
+            << ", sample " << i << " (" << (int) paramsAt (i).mode
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
 

@@ -1,5 +1,6 @@
 // Tests of dsp::Wide on real buffers.
 
+#include "dsp/SafeGain.h"
 #include "dsp/Wide.h"
 #include "support/AllocationCounter.h"
 #include "support/Noise.h"
@@ -69,14 +70,14 @@ std::unique_ptr<dsp::Wide> makeWide (double sr, const dsp::WideParams& p)
     return w;
 }
 
-// Runs like the processor: set() at the start of every 64-sample sub-block.
+// Runs like the processor: set() at the start of every control block.
 // paramsAt (sample index) gives the params of the sub-block starting there.
 Stereo runBlocks (dsp::Wide& w, const Stereo& in, const std::function<dsp::WideParams (std::size_t)>& paramsAt)
 {
     Stereo out (in.size());
-    for (std::size_t i = 0; i < in.size(); i += 64)
+    for (std::size_t i = 0; i < in.size(); i += dsp::controlBlock)
     {
-        const int n = (int) std::min<std::size_t> (64, in.size() - i);
+        const int n = (int) std::min<std::size_t> (dsp::controlBlock, in.size() - i);
         w.set (paramsAt (i));
         w.process (in.l.data() + i, in.r.data() + i, out.l.data() + i, out.r.data() + i, n);
     }
@@ -93,7 +94,7 @@ dsp::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, 
 {
     dsp::WideParams p;
     p.wide = wide;
-    p.mode = mode;
+    p.mode = (dsp::WideMode) mode;
     p.monoBass = monoBass;
     p.wideSafe = wideSafe;
     p.monoSafe = monoSafe;
@@ -105,7 +106,7 @@ dsp::WideParams params (int mode, float wide, bool monoSafe, float tilt = 0.0f, 
 
 std::string describe (const dsp::WideParams& p)
 {
-    return "mode " + std::to_string (p.mode) + " wide " + std::to_string (p.wide) + " tilt " + std::to_string (p.tilt)
+    return "mode " + std::to_string ((int) p.mode) + " wide " + std::to_string (p.wide) + " tilt " + std::to_string (p.tilt)
            + " chorus " + std::to_string (p.chorusType) + " haasLeft " + std::to_string (p.haasLeft)
            + " wideSafe " + std::to_string (p.wideSafe) + " monoSafe " + std::to_string (p.monoSafe) + " monoBass " + std::to_string (p.monoBass);
 }
@@ -134,32 +135,32 @@ TEST (Wide, SampleRateSetup)
 {
     dsp::Wide w;
     EXPECT_EQ (w.getSampleRate(), 44100.0);
-    EXPECT_EQ (w.midDelay.buffer.size(), 4096u);
+    EXPECT_EQ (w.midLine().buffer.size(), 4096u);
 
     w.prepare (48000.0);
-    EXPECT_EQ (w.midDelay.buffer.size(), 4096u);
-    EXPECT_EQ (w.sideDelay.buffer.size(), 4096u);
-    EXPECT_EQ (w.midDelay.mask, 4095);
-    EXPECT_EQ (w.widthRamp.length, 960);
-    EXPECT_FLOAT_EQ (w.fadeStep, 1.0f / 480.0f);
-    EXPECT_FLOAT_EQ (w.tiltCoef, (float) std::exp (-2.0 * 3.141592653589793 * 800.0 / 48000.0));
-    EXPECT_EQ (w.cutoffTarget, -1.0f);
+    EXPECT_EQ (w.midLine().buffer.size(), 4096u);
+    EXPECT_EQ (w.sideLine().buffer.size(), 4096u);
+    EXPECT_EQ (w.midLine().mask, 4095);
+    EXPECT_EQ (w.ramps().width().length, 960);
+    EXPECT_FLOAT_EQ (w.crossfade().step(), 1.0f / 480.0f);
+    EXPECT_FLOAT_EQ (w.tilt().coefficient(), (float) std::exp (-2.0 * 3.141592653589793 * 800.0 / 48000.0));
+    EXPECT_EQ (w.lowCutGlide().target(), -1.0f);
 
     w.prepare (96000.0);
-    EXPECT_EQ (w.midDelay.buffer.size(), 8192u);
-    EXPECT_EQ (w.unsafeRamp.length, 1920);
+    EXPECT_EQ (w.midLine().buffer.size(), 8192u);
+    EXPECT_EQ (w.ramps().unsafe().length, 1920);
     // the longest read (Haas, 30 ms) stays inside
-    EXPECT_LT (0.03 * 96000.0 + 4.0, (double) w.midDelay.mask);
+    EXPECT_LT (0.03 * 96000.0 + 4.0, (double) w.midLine().mask);
 
     // spread coefficients: c = (1 - t) / (1 + t), t = tan (K / (0.5 sr))
     const double t = std::tan (15.009378906247848 / 48000.0);
-    EXPECT_FLOAT_EQ (w.spreadMid[0].c, (float) ((1.0 - t) / (1.0 + t)));
-    EXPECT_EQ (w.spreadMid[3].c, w.spreadSide[3].c);
+    EXPECT_FLOAT_EQ (w.spread().midChain()[0].c, (float) ((1.0 - t) / (1.0 + t)));
+    EXPECT_EQ (w.spread().midChain()[3].c, w.spread().sideChain()[3].c);
 }
 
 TEST (Wide, LinearRampLandsExactlyOnItsTarget)
 {
-    dsp::Wide::LinearRamp r;
+    dsp::LinearRamp r;
     r.length = 4;
     r.snap (0.0f);
     r.retarget (1.0f);
@@ -285,7 +286,7 @@ TEST (Wide, FullMonoAt19500Hz)
         auto p = params (3, 1.0f, true, 0.0f, true, 19499.0f);
         auto w = makeWide (sr, p);
         const Stereo out = runBlocks (*w, in, p);
-        EXPECT_EQ (w->monoRamp.current, 0.0f);
+        EXPECT_EQ (w->ramps().mono().current, 0.0f);
         float diff = 0;
         for (std::size_t i = 4800; i < in.size(); ++i)
             diff = std::max (diff, std::fabs (out.l[i] - out.r[i]));
@@ -342,10 +343,10 @@ TEST (Wide, HaasAtOnePercentWidth)
 {
     const double sr = 48000.0;
     auto w = makeWide (sr, params (4, 0.01f, true));
-    EXPECT_NEAR (w->haasDelay, (0.01 * 29.7 + 0.3) * 0.001 * sr, 1e-3);
+    EXPECT_NEAR (w->haas().delaySamples(), (0.01 * 29.7 + 0.3) * 0.001 * sr, 1e-3);
     float l, r;
     w->process (0.0f, 0.0f, l, r);
-    EXPECT_NEAR (w->haasDelay / sr * 1000.0, 0.597, 1e-3);
+    EXPECT_NEAR (w->haas().delaySamples() / sr * 1000.0, 0.597, 1e-3);
 }
 
 TEST (Wide, SpreadDelayGlidesWithWidth)
@@ -353,10 +354,10 @@ TEST (Wide, SpreadDelayGlidesWithWidth)
     const double sr = 48000.0;
     const Stereo in = testSignal (48000, sr, 17);
     auto w = makeWide (sr, params (3, 1.0f, true));
-    EXPECT_NEAR (w->spreadDelay, 288.0f, 1e-3f);
+    EXPECT_NEAR (w->spread().delaySamples(), 288.0f, 1e-3f);
     runBlocks (*w, in, params (3, 0.25f, true));
     // 1 s = 8.3 time constants of the 120 ms glide
-    EXPECT_NEAR (w->spreadDelay, 72.0f, 0.1f);
+    EXPECT_NEAR (w->spread().delaySamples(), 72.0f, 0.1f);
 }
 
 //==============================================================================
@@ -384,7 +385,7 @@ float clickRatio (const dsp::WideParams& a, const dsp::WideParams& b, float fade
     }
     auto w = makeWide (sr, a);
     if (fadeStep > 0.0f)
-        w->fadeStep = fadeStep;
+        w->crossfade().setStep (fadeStep);
     const Stereo out = runBlocks (*w, in, [&] (std::size_t i) { return i < change ? a : b; });
     auto wa = makeWide (sr, a);
     const Stereo outA = runBlocks (*wa, in, a);
@@ -442,14 +443,14 @@ TEST (Wide, ModeCrossfadeFadesOutAndInOverTenMillisecondsEach)
     float l, r;
     for (int i = 0; i < 479; ++i)
         w->process (0.1f, 0.0f, l, r);
-    EXPECT_EQ (w->activeMode, 3);
-    EXPECT_GT (w->modeFade, 0.0f);
+    EXPECT_EQ (w->crossfade().activeMode(), dsp::WideMode::spread);
+    EXPECT_GT (w->crossfade().gain(), 0.0f);
     w->process (0.1f, 0.0f, l, r);
-    EXPECT_EQ (w->activeMode, 0);
-    EXPECT_EQ (w->modeFade, 0.0f);
+    EXPECT_EQ (w->crossfade().activeMode(), dsp::WideMode::doubler);
+    EXPECT_EQ (w->crossfade().gain(), 0.0f);
     for (int i = 0; i < 480; ++i)
         w->process (0.1f, 0.0f, l, r);
-    EXPECT_FLOAT_EQ (w->modeFade, 1.0f);
+    EXPECT_FLOAT_EQ (w->crossfade().gain(), 1.0f);
 }
 
 TEST (Wide, ChorusTypeIsPartOfTheActiveMode)
@@ -459,12 +460,12 @@ TEST (Wide, ChorusTypeIsPartOfTheActiveMode)
     float l, r;
     for (int i = 0; i < 1000; ++i)
         w->process (0.1f, 0.2f, l, r);
-    EXPECT_EQ (w->chorusPhase[0], 0.0f); // "II" never advances voice I
-    EXPECT_GT (w->chorusPhase[1], 0.0f);
+    EXPECT_EQ (w->chorus().voicePhase (0), 0.0f); // "II" never advances voice I
+    EXPECT_GT (w->chorus().voicePhase (1), 0.0f);
     w->set (params (1, 1.0f, true, 0.0f, true, 0.0f, 2));
     w->process (0.1f, 0.2f, l, r);
-    EXPECT_LT (w->modeFade, 1.0f); // the switch goes through the crossfade
-    EXPECT_EQ (w->activeChorusType, 1);
+    EXPECT_LT (w->crossfade().gain(), 1.0f); // the switch goes through the crossfade
+    EXPECT_EQ (w->crossfade().activeChorusType(), 1);
 }
 
 TEST (Wide, WidthAndTiltChangesAreClickFree)
@@ -498,24 +499,28 @@ TEST (Wide, WideSafeKeepsTheSideBelowTheMidForAMonoInput)
             side += std::pow (0.5 * (out.l[i] - out.r[i]), 2.0);
         }
         EXPECT_LT (side, mid * 1.1) << describe (p);
-        EXPECT_LE (w->safeGain, 1.0f);
+        EXPECT_LE (w->safe().gainNow(), 1.0f);
     }
 }
 
 TEST (Wide, WideSafeSolveForAMonoInput)
 {
     // v = 0, a = 0: the result is sqrt (Euu / Ess) clamped to 1.
-    dsp::Wide w;
-    w.prepare (48000.0);
-    w.set (params (3, 1.0f, true));
-    w.reset();
-    w.energy[dsp::Wide::Euu] = 0.25f;
-    w.energy[dsp::Wide::Ess] = 1.0f;
-    w.safeCounter = 1;
-    float l, r;
-    w.process (0.0f, 0.0f, l, r);
-    const float ec = w.energyCoef;
-    EXPECT_NEAR (w.safeTarget, std::sqrt ((0.25f * ec) / (1.0f * ec)), 1e-4f);
+    struct Case
+    {
+        float euu, ess, expected;
+    };
+    for (const auto& c : { Case { 0.25f, 1.0f, 0.5f }, Case { 0.09f, 0.25f, 0.6f }, Case { 4.0f, 1.0f, 1.0f } })
+    {
+        dsp::SafeGain safe;
+        safe.prepare (48000.0);
+        safe.reset();
+        safe.averages()[dsp::SafeGain::Euu] = c.euu;
+        safe.averages()[dsp::SafeGain::Ess] = c.ess;
+        EXPECT_NEAR (safe.solve(), c.expected, 1e-4f) << c.euu << " / " << c.ess;
+        safe.setEnabled (false);
+        EXPECT_EQ (safe.solve(), 1.0f);
+    }
 }
 
 //==============================================================================
@@ -525,7 +530,7 @@ TEST (Wide, LowCutGlidesWhileOn)
 {
     const double sr = 48000.0;
     auto w = makeWide (sr, params (3, 0.5f, true, 0.0f, true, 100.0f));
-    EXPECT_EQ (w->cutoffNow, 100.0f);
+    EXPECT_EQ (w->lowCutGlide().now(), 100.0f);
     const auto p = params (3, 0.5f, true, 0.0f, true, 1000.0f);
     float l, r;
     int reached = -1;
@@ -535,11 +540,11 @@ TEST (Wide, LowCutGlidesWhileOn)
             w->set (p);
         if (i == 64)
         {
-            EXPECT_GT (w->cutoffNow, 100.0f);
-            EXPECT_LT (w->cutoffNow, 1000.0f);
+            EXPECT_GT (w->lowCutGlide().now(), 100.0f);
+            EXPECT_LT (w->lowCutGlide().now(), 1000.0f);
         }
         w->process (0.0f, 0.0f, l, r);
-        if (w->cutoffNow == 1000.0f)
+        if (w->lowCutGlide().now() == 1000.0f)
             reached = i;
     }
     EXPECT_GT (reached, (int) (0.10 * sr));
@@ -550,21 +555,21 @@ TEST (Wide, LowCutFromOffSetsTheCutOffAtOnceAndFadesIn)
 {
     const double sr = 48000.0;
     auto w = makeWide (sr, params (3, 0.5f, true, 0.0f, true, 0.0f));
-    EXPECT_EQ (w->lowCutRamp.current, 0.0f);
+    EXPECT_EQ (w->ramps().lowCut().current, 0.0f);
     w->set (params (3, 0.5f, true, 0.0f, true, 1000.0f));
-    EXPECT_EQ (w->cutoffNow, 1000.0f);
-    EXPECT_EQ (w->lowCutRamp.target, 1.0f);
+    EXPECT_EQ (w->lowCutGlide().now(), 1000.0f);
+    EXPECT_EQ (w->ramps().lowCut().target, 1.0f);
     float l, r;
     for (int i = 0; i < 959; ++i)
         w->process (0.0f, 0.0f, l, r);
-    EXPECT_LT (w->lowCutRamp.current, 1.0f);
+    EXPECT_LT (w->ramps().lowCut().current, 1.0f);
     w->process (0.0f, 0.0f, l, r);
-    EXPECT_EQ (w->lowCutRamp.current, 1.0f);
+    EXPECT_EQ (w->ramps().lowCut().current, 1.0f);
 
     // off again: the cut-off values stay, the filter fades out
     w->set (params (3, 0.5f, true, 0.0f, true, 0.0f));
-    EXPECT_EQ (w->cutoffTarget, 1000.0f);
-    EXPECT_EQ (w->lowCutRamp.target, 0.0f);
+    EXPECT_EQ (w->lowCutGlide().target(), 1000.0f);
+    EXPECT_EQ (w->ramps().lowCut().target, 0.0f);
 }
 
 //==============================================================================
@@ -576,17 +581,17 @@ TEST (Wide, PhaserComputesCoefficientsOnTheFirstSample)
     auto w = makeWide (sr, params (2, 1.0f, true));
     float l, r;
     w->process (0.3f, 0.1f, l, r);
-    EXPECT_EQ (w->phaserCounter, 16);
-    const float o = std::sin (6.2831855f * (0.18f * w->invSampleRate));
+    EXPECT_EQ (w->phaser().updateCountdown(), 16);
+    const float o = std::sin (6.2831855f * (0.18f * (float) (1.0 / sr)));
     const float f1 = 200.0f * std::exp2 (2.0f + 2.0f * o);
     const float f2 = 200.0f * std::exp2 (2.0f - 2.0f * o);
     const auto a1For = [sr] (float f) {
         const float g = (float) std::tan (3.141592653589793 * f / sr);
         return 1.0f / (1.0f + g * (g + 1.6666666f));
     };
-    EXPECT_FLOAT_EQ (w->phaserA1[0], a1For (f1));
-    EXPECT_FLOAT_EQ (w->phaserA1[1], a1For (f2));
-    EXPECT_FLOAT_EQ (w->phaserM1[0], -2.0f * 1.6666666f);
+    EXPECT_FLOAT_EQ (w->phaser().a1Lanes()[0], a1For (f1));
+    EXPECT_FLOAT_EQ (w->phaser().a1Lanes()[1], a1For (f2));
+    EXPECT_FLOAT_EQ (w->phaser().m1Lanes()[0], -2.0f * 1.6666666f);
 }
 
 TEST (Wide, DoublerWithMonoInputDiffersOnlyByTheTaps)
@@ -611,8 +616,8 @@ TEST (Wide, DoublerWithMonoInputDiffersOnlyByTheTaps)
 TEST (Wide, RandomLfoStartsFromZeroAfterReset)
 {
     auto w = makeWide (48000.0, params (0, 1.0f, true));
-    EXPECT_EQ (w->lfo1.seed, 11u);
-    EXPECT_EQ (w->lfo2.seed, 29u);
+    EXPECT_EQ (w->doubler().firstLfo().seed, 11u);
+    EXPECT_EQ (w->doubler().secondLfo().seed, 29u);
     float l, r;
     w->process (0.0f, 0.0f, l, r);
     // phase was 1: a new target was drawn and the glide starts at prev = 0
@@ -620,9 +625,9 @@ TEST (Wide, RandomLfoStartsFromZeroAfterReset)
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
-    EXPECT_EQ (w->lfo1.seed, x);
-    EXPECT_EQ (w->lfo1.prev, 0.0f);
-    EXPECT_EQ (w->lfo1.next, (float) (int32_t) x * 4.656613e-10f);
+    EXPECT_EQ (w->doubler().firstLfo().seed, x);
+    EXPECT_EQ (w->doubler().firstLfo().prev, 0.0f);
+    EXPECT_EQ (w->doubler().firstLfo().next, (float) (int32_t) x * 4.656613e-10f);
 }
 
 //==============================================================================
@@ -636,25 +641,25 @@ TEST (Wide, ReprimeKeepsTheDelayLinesAndFadesIn)
     runBlocks (*w, in, params (0, 1.0f, true));
     for (std::size_t i = 0; i < 100; ++i)
         w->writeDry (in.l[i], in.r[i]);
-    const auto mid = w->midDelay.buffer;
-    const auto side = w->sideDelay.buffer;
-    const int pos = w->midDelay.pos;
-    EXPECT_EQ (w->midDelay.buffer[(std::size_t) ((pos - 1) & w->midDelay.mask)], (in.l[99] + in.r[99]) * 0.5f);
+    const auto mid = w->midLine().buffer;
+    const auto side = w->sideLine().buffer;
+    const int pos = w->midLine().pos;
+    EXPECT_EQ (w->midLine().buffer[(std::size_t) ((pos - 1) & w->midLine().mask)], (in.l[99] + in.r[99]) * 0.5f);
 
     w->set (params (0, 1.0f, true));
     w->reprime();
-    EXPECT_EQ (w->midDelay.buffer, mid);
-    EXPECT_EQ (w->sideDelay.buffer, side);
-    EXPECT_EQ (w->midDelay.pos, pos);
-    EXPECT_EQ (w->sideDelay.pos, pos);
-    EXPECT_EQ (w->modeFade, 0.0f);
-    EXPECT_EQ (w->safeGain, 1.0f);
-    EXPECT_EQ (w->lfo1.seed, 11u);
+    EXPECT_EQ (w->midLine().buffer, mid);
+    EXPECT_EQ (w->sideLine().buffer, side);
+    EXPECT_EQ (w->midLine().pos, pos);
+    EXPECT_EQ (w->sideLine().pos, pos);
+    EXPECT_EQ (w->crossfade().gain(), 0.0f);
+    EXPECT_EQ (w->safe().gainNow(), 1.0f);
+    EXPECT_EQ (w->doubler().firstLfo().seed, 11u);
 
     w->reset();
-    EXPECT_EQ (w->midDelay.pos, 0);
-    EXPECT_EQ (*std::max_element (w->midDelay.buffer.begin(), w->midDelay.buffer.end()), 0.0f);
-    EXPECT_EQ (w->modeFade, 1.0f);
+    EXPECT_EQ (w->midLine().pos, 0);
+    EXPECT_EQ (*std::max_element (w->midLine().buffer.begin(), w->midLine().buffer.end()), 0.0f);
+    EXPECT_EQ (w->crossfade().gain(), 1.0f);
 }
 
 TEST (Wide, PerSampleAndBlockFormsAreIdentical)
@@ -716,22 +721,22 @@ TEST (Wide, SilentTailFlushesEveryRecursiveState)
             EXPECT_EQ (out.l.back(), 0.0f) << describe (p);
             EXPECT_EQ (out.r.back(), 0.0f) << describe (p);
 
-            for (const auto& s : w->lowCut)
-                EXPECT_TRUE (s.ic1eq == 0.0f && s.ic2eq == 0.0f) << describe (p);
-            for (const auto* states : { w->phaserIc1, w->phaserIc2 })
+            for (const auto* s : { &w->lowCut().first(), &w->lowCut().second() })
+                EXPECT_TRUE (s->ic1eq == 0.0f && s->ic2eq == 0.0f) << describe (p);
+            for (const auto* states : { w->phaser().firstStates(), w->phaser().secondStates() })
                 for (int k = 0; k < 3; ++k)
                     for (float x : states[k])
                         EXPECT_EQ (x, 0.0f) << describe (p);
-            for (const auto* chain : { w->spreadMid, w->spreadSide })
+            for (const auto* chain : { w->spread().midChain(), w->spread().sideChain() })
                 for (int k = 0; k < 4; ++k)
                     EXPECT_TRUE (chain[k].y1 == 0.0f && chain[k].y2 == 0.0f) << describe (p);
-            for (const auto& v : w->chorusLp)
+            for (const auto& v : w->chorus().smoothers())
                 for (float x : v)
                     EXPECT_EQ (x, 0.0f) << describe (p);
-            EXPECT_EQ (w->tiltS, 0.0f) << describe (p);
-            EXPECT_EQ (w->tiltM, 0.0f) << describe (p);
-            for (float e : w->energy)
-                EXPECT_EQ (e, 0.0f) << describe (p);
+            EXPECT_EQ (w->tilt().sideLowPass(), 0.0f) << describe (p);
+            EXPECT_EQ (w->tilt().midLowPass(), 0.0f) << describe (p);
+            for (int e = 0; e < 8; ++e)
+                EXPECT_EQ (w->safe().averages()[e], 0.0f) << describe (p);
         }
 }
 

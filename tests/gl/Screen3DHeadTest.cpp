@@ -201,7 +201,7 @@ TEST (Screen3DUniforms, OnlyChorusAndPhaserRunAShaderEffect)
                            Case { WideMode::spread, 0 }, Case { WideMode::haas, 0 } })
     {
         MascotState st;
-        st.mode = (int) c.mode;
+        st.mode = c.mode;
         st.width = 0.6f;
         st.clock = 5.0f;
         const auto u = Figure3D::uniforms (st);

@@ -12,7 +12,7 @@ MascotState state (float width, float tilt = 0, WideMode mode = WideMode::spread
     MascotState st;
     st.width = width;
     st.tilt = tilt;
-    st.mode = (int) mode;
+    st.mode = mode;
     st.clock = clock;
     return st;
 }
@@ -74,5 +74,5 @@ TEST (MascotPose, GhostOffsetPerMode)
         { state (1, 0, WideMode::spread), true, std::nullopt },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (ghostOffset (c.st, c.haasLeft), c.offset) << c.st.mode << " " << c.st.clock;
+        EXPECT_EQ (ghostOffset (c.st, c.haasLeft), c.offset) << (int) c.st.mode << " " << c.st.clock;
 }

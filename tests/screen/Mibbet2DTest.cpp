@@ -284,7 +284,7 @@ TEST_F (Mibbet2D, ModeMovementsShiftGhostAndLightTheRows)
     };
     const auto draw = [this] (WideMode mode, double t, bool haasLeft = false) {
         auto st = state (1);
-        st.mode = (int) mode;
+        st.mode = mode;
         st.clock = (float) t;
         canvas.begin (1);
         figure.draw (canvas, st, t, haasLeft);

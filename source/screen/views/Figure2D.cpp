@@ -206,11 +206,11 @@ void Figure2D::draw (pixel::Canvas& canvas, const MascotState& state, double t, 
 
 void Figure2D::drawSprite (pixel::Canvas& canvas, const MascotState& state, double t, bool ghost, int offset) const
 {
-    const auto band = state.mode == (int) WideMode::phaser ? std::fmod (0.35 * t, 1.4) - 0.2 : -9.0;
+    const auto band = state.mode == WideMode::phaser ? std::fmod (0.35 * t, 1.4) - 0.2 : -9.0;
 
     for (int y = 0; y < H; ++y)
     {
-        const auto shift = state.mode == (int) WideMode::chorus
+        const auto shift = state.mode == WideMode::chorus
                                ? (int) std::round (std::sin (0.35 * y + 3.0 * t) * (1.6 * state.width + 1.0))
                                : 0;
         const auto beta = band > -5 ? std::exp (-std::pow ((double) y / 56.0 - band, 2.0) / 0.004) : 0.0;

@@ -20,8 +20,8 @@ bool Figure3D::isThreeD (const juce::String& head)
 gl::Mibbet3D::Uniforms Figure3D::uniforms (const MascotState& state)
 {
     const auto pose = MascotPose::of (state);
-    const auto chorus = state.mode == (int) WideMode::chorus;
-    const auto phaser = state.mode == (int) WideMode::phaser;
+    const auto chorus = state.mode == WideMode::chorus;
+    const auto phaser = state.mode == WideMode::phaser;
 
     gl::Mibbet3D::Uniforms u;
     u.ya = 0.3f * state.gaze;

@@ -18,7 +18,7 @@ struct MascotMotion
     {
         float peak = 0, correlation = 1; // the output meters now
         float wide = 0, tilt = 0, monoBass = 0;
-        int mode = 0;
+        dsp::WideMode mode = dsp::WideMode::doubler;
         bool eco = false;
         juce::Point<float> pointer { -1, -1 };
         std::optional<bool> reactionHappy; // the mood of a reaction showing now

@@ -113,7 +113,7 @@ void SceneView::draw (const Frame& f)
             figure2D.draw (canvas, st, st.clock, haasLeft);
 
         const auto pose = MascotPose::of (st);
-        if (st.mode == (int) WideMode::spread)
+        if (st.mode == WideMode::spread)
         {
             const auto left = MascotPose::toScreen (pose.leftHand());
             const auto right = MascotPose::toScreen (pose.rightHand());
@@ -144,7 +144,7 @@ void SceneView::updateMascot (const Frame& f)
     in.wide = parameters.plain (paramId::wide);
     in.tilt = parameters.plain (paramId::tilt);
     in.monoBass = parameters.plain (paramId::monoBass);
-    in.mode = (int) parameters.plain (paramId::wideMode);
+    in.mode = (WideMode) (int) parameters.plain (paramId::wideMode);
     in.eco = settings.get (uiKey::eco) == "ON";
     in.pointer = f.state.pointerPos;
     if (f.state.reaction.has_value())

@@ -1,0 +1,73 @@
+#pragma once
+
+// Fractional reads of the delay lines: linear (chorus and doubler taps) and
+// four-point Lagrange (spread and Haas). Forced inline, like SampleMath.h.
+
+#include "dsp/SampleMath.h"
+
+#include <cstring>
+
+namespace quillow
+{
+namespace dsp
+{
+// Linear read at delay d (samples), pos = write position after this sample's write.
+QD_INLINE float readLinear (const float* buf, int mask, int pos, float d) noexcept
+{
+    const float p = (float) pos - d;
+    const int k = floorToInt (p);
+    const float a = buf[k & mask];
+    const float b = buf[(k + 1) & mask];
+    return a + (b - a) * (p - (float) k);
+}
+
+// readLinear for count samples in a row at the delays d: the first write
+// position is pos, out is written every stride floats. The positions, floors
+// and fractions are worked out four samples at a time, the same operations
+// lane by lane, then the taps are read one by one.
+QD_INLINE void readLinearRun (const float* buf, int mask, int pos, const float* d, int count, float* out, int stride) noexcept
+{
+    using lanes::F4;
+    using lanes::I4;
+    alignas (16) int lo[controlBlock], hi[controlBlock];
+    alignas (16) float frac[controlBlock];
+    const int groups = count & ~3;
+    for (int i = 0; i < groups; i += 4)
+    {
+        const I4 at = (I4 { 0, 1, 2, 3 } + (pos + i)) & mask;
+        const F4 p = __builtin_convertvector(at, F4) - lanes::load (d + i);
+        const I4 t = __builtin_convertvector(p, I4);
+        const I4 k = p < __builtin_convertvector(t, F4) ? t - 1 : t;
+        lanes::store (frac + i, p - __builtin_convertvector(k, F4));
+        const I4 l = k & mask, h = (k + 1) & mask;
+        std::memcpy (lo + i, &l, sizeof l);
+        std::memcpy (hi + i, &h, sizeof h);
+    }
+    for (int i = 0; i < groups; ++i)
+    {
+        const float a = buf[lo[i]];
+        const float b = buf[hi[i]];
+        out[i * stride] = a + (b - a) * frac[i];
+    }
+    for (int i = groups; i < count; ++i)
+        out[i * stride] = readLinear (buf, mask, (pos + i) & mask, d[i]);
+}
+
+// Four-point Lagrange weights for delay D (n = trunc (D), fraction f).
+QD_INLINE void cubicWeights (float D, int& n, float* w) noexcept
+{
+    n = (int) D;
+    const float f = D - (float) n;
+    w[0] = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) / 2.0f;
+    w[1] = -((f + 1.0f) * f * (f - 2.0f)) / 2.0f;
+    w[2] = (f + 1.0f) * f * (f - 1.0f) / 6.0f;
+    w[3] = -(f * (f - 1.0f) * (f - 2.0f)) / 6.0f;
+}
+
+QD_INLINE float cubicRead (const float* buf, int mask, int pos, int n, const float* w) noexcept
+{
+    const int h = pos - n;
+    return buf[(h - 1) & mask] * w[0] + buf[(h - 2) & mask] * w[1] + buf[(h - 3) & mask] * w[2] + buf[h & mask] * w[3];
+}
+} // namespace dsp
+} // namespace quillow

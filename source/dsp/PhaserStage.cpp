@@ -1,0 +1,71 @@
+#include "dsp/PhaserStage.h"
+#include "dsp/PhaserSections.h"
+#include "dsp/SumAndDifference.h"
+#include "dsp/Svf.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillow
+{
+namespace dsp
+{
+namespace
+{
+// Both chains sweep around 800 Hz, 200 Hz * 2^(2 +- 2 sin), damping 5/3.
+constexpr float kTwoPiF = 6.2831855f;
+constexpr float kBaseHz = 200.0f;
+constexpr float kDamping = 1.6666666f;
+} // namespace
+
+void PhaserStage::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    invSampleRate = (float) (1.0 / newSampleRate);
+}
+
+void PhaserStage::clear() noexcept
+{
+    for (auto* states : { ic1, ic2 })
+        std::fill (&states[0][0], &states[0][0] + 12, 0.0f);
+    phase = 0.0f;
+    counter = 0;
+}
+
+// Each step runs across all the updates before the next: they are
+// independent, so the library calls' latencies overlap instead of adding up.
+void PhaserStage::coefficientsAt (const float* phases, PhaserUpdate* updates, int count) const noexcept
+{
+    using lanes::F4;
+    float f[maxUpdates][2], g[maxUpdates][2];
+    for (int u = 0; u < count; ++u)
+    {
+        const float o = std::sin (kTwoPiF * phases[u]);
+        f[u][0] = kBaseHz * std::exp2 (2.0f + 2.0f * o);
+        f[u][1] = kBaseHz * std::exp2 (2.0f - 2.0f * o);
+    }
+    for (int u = 0; u < count; ++u)
+        for (int chain = 0; chain < 2; ++chain)
+            g[u][chain] = Svf::gFor (f[u][chain], sampleRate);
+    for (int u = 0; u < count; ++u)
+    {
+        Svf c[2];
+        for (int chain = 0; chain < 2; ++chain)
+            c[chain].setCoefficientsForG (Svf::AllPass, g[u][chain], kDamping);
+        updates[u].to = { F4 { c[0].a1, c[1].a1, 0.0f, 0.0f }, F4 { c[0].a2, c[1].a2, 0.0f, 0.0f },
+                          F4 { c[0].a3, c[1].a3, 0.0f, 0.0f }, F4 { c[0].m1, c[1].m1, 0.0f, 0.0f } };
+    }
+}
+
+// run() is built for each instruction set from PhaserStageRun.inc.
+#define QD_ISA Isa::sse2
+#include "dsp/PhaserStageRun.inc"
+#undef QD_ISA
+
+QD_BEGIN_AVX2
+#define QD_ISA Isa::avx2
+#include "dsp/PhaserStageRun.inc"
+#undef QD_ISA
+QD_END_AVX2
+} // namespace dsp
+} // namespace quillow
