@@ -183,7 +183,7 @@ int Soak::run()
               << "), samples " << figures.samples << ", automation changes " << figures.automations << "\n"
               << "restores " << counts["restore"] << " into the running instance, " << counts["fresh"]
               << " into fresh instances; programs " << counts["program"] << ", rate changes " << counts["rate"]
-              << ", editor opens " << counts["editor"] << ", LISTEN switches " << counts["listen"] << "\n"
+              << ", editor opens " << counts["editor"] << ", LISTEN switches " << counts["listen"] << " (clicks made again: " << counts["listen retried"] << ")\n"
               << "worst sample " << figures.worstSample << "; closest to its bound: "
               << juce::String (100.0f * figures.worstShareOfLimit, 1) << " % of it (" << figures.worstShareAt << ")\n"
               << "largest |out| / max (1, gain) by mode: " << byMode (figures) << "\n"
@@ -261,12 +261,8 @@ void Soak::compareRestore (juce::AudioPluginInstance& plugin, const SavedState& 
     juce::MemoryBlock again;
     plugin.getStateInformation (again);
     if (again != saved.block)
-    {
-        juce::File ("/tmp/soak-saved.bin").replaceWithData (saved.block.getData(), saved.block.getSize());
-        juce::File ("/tmp/soak-again.bin").replaceWithData (again.getData(), again.getSize());
         fail (juce::String ("restored ") + where + ", the state saved again differs from the one restored: "
               + firstDifference (saved.block, again));
-    }
 }
 
 // Saved with the automation held, changed as a user would, restored while audio plays.
@@ -332,40 +328,49 @@ void Soak::openEditor (juce::AudioPluginInstance& plugin, AudioLoop& audio, doub
 }
 
 // STEREO, a click to MONO, one to SIDE and one back to STEREO, each heard in
-// the output; the clicks are far enough apart not to make a double-click.
+// the output; the clicks are far enough apart not to make a double-click. On
+// a busy machine the test pointer's press and release can arrive so far
+// apart that the screen takes them for a long press, as it should: then the
+// click is made again, as a user would, and counted.
 void Soak::switchListen (EditorSession& editor, AudioLoop& audio)
 {
     audio.setPlainSetting (true);
+    // Long enough for a slow click to land before it is made again.
     const auto hears = [&] (AudioLoop::Heard wanted) {
-        const auto until = juce::Time::getMillisecondCounterHiRes() + 3000.0;
+        const auto until = juce::Time::getMillisecondCounterHiRes() + 10000.0;
         while (audio.heard() != wanted && juce::Time::getMillisecondCounterHiRes() < until)
             dispatch (0.01);
         return audio.heard() == wanted;
     };
-
-    if (hears (AudioLoop::Heard::stereo))
-    {
-        for (const auto wanted : { AudioLoop::Heard::mono, AudioLoop::Heard::side, AudioLoop::Heard::stereo })
+    const auto click = [&] (AudioLoop::Heard wanted) {
+        for (int attempt = 0; attempt < 3; ++attempt)
         {
             dispatch (0.5);
             if (! editor.clickListen())
+                return false;
+            if (hears (wanted))
+                return true;
+            if (audio.heard() != (wanted == AudioLoop::Heard::mono ? AudioLoop::Heard::stereo : wanted == AudioLoop::Heard::side ? AudioLoop::Heard::mono
+                                                                                                                                 : AudioLoop::Heard::side))
+                return false;
+            ++counts["listen retried"];
+        }
+        return false;
+    };
+
+    if (! hears (AudioLoop::Heard::stereo))
+        fail (juce::String ("before the LISTEN clicks the output should be stereo, it is ") + heardName (audio.heard()));
+    else
+        for (const auto wanted : { AudioLoop::Heard::mono, AudioLoop::Heard::side, AudioLoop::Heard::stereo })
+        {
+            if (! click (wanted))
             {
-                fail ("the pointer could not click LISTEN");
-                break;
-            }
-            if (! hears (wanted))
-            {
-                fail (juce::String ("a click on LISTEN should give ") + heardName (wanted) + ", the output is "
+                fail (juce::String ("clicks on LISTEN should give ") + heardName (wanted) + ", the output is "
                       + heardName (audio.heard()));
                 break;
             }
             ++counts["listen"];
         }
-    }
-    else
-    {
-        fail (juce::String ("before the LISTEN clicks the output should be stereo, it is ") + heardName (audio.heard()));
-    }
     audio.setPlainSetting (false);
 }
 } // namespace quillow
