@@ -49,4 +49,11 @@ bool EditorSession::clickListen()
     return click.start (juce::StringArray { "xdotool", "mousemove", juce::String (x), juce::String (y), "click", "1" })
            && runUntilDone (click);
 }
+
+bool EditorSession::nudgePointer()
+{
+    juce::ChildProcess nudge;
+    return nudge.start (juce::StringArray { "xdotool", "mousemove_relative", "--", "1", "0", "mousemove_relative", "--", "-1", "0" })
+           && runUntilDone (nudge);
+}
 } // namespace quillow

@@ -21,6 +21,10 @@ public:
     // click could not be made.
     bool clickListen();
 
+    // Moves the test pointer a pixel and back: new X traffic, which makes an
+    // event loop that has an event waiting in its queue take it.
+    bool nudgePointer();
+
     // Whether the desktop can be clicked here at all.
     static bool canClick();
 
