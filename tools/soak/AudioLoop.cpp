@@ -136,10 +136,15 @@ void AudioLoop::playBlock()
     juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, numSamples);
 
     bound.see (hostGain(), samples.load());
-    if (bypassed && bypassParameter == nullptr)
-        plugin.processBlockBypassed (block, midi);
-    else
-        plugin.processBlock (block, midi);
+    {
+        // As the framework's player holds it: the hosting takes it to restore
+        // a state that may not be restored during processing.
+        const juce::ScopedLock callback (plugin.getCallbackLock());
+        if (bypassed && bypassParameter == nullptr)
+            plugin.processBlockBypassed (block, midi);
+        else
+            plugin.processBlock (block, midi);
+    }
     bound.see (hostGain(), samples.load() + numSamples);
 
     check (numSamples);

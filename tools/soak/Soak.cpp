@@ -338,11 +338,10 @@ void Soak::openEditor (juce::AudioPluginInstance& plugin, AudioLoop& audio, doub
 
 // Clicks LISTEN three times, each far enough from the last not to make a
 // double-click, and hears each switch in the output: STEREO, MONO, SIDE and
-// STEREO again. Through the framework's LV2 hosting a click's release now and
-// then waits in the editor's queue until more X traffic comes: a click that
-// switches nothing in two seconds gets a pointer nudge, and a switch to
-// another state than the next is counted, as is a click that switches
-// nothing; the run fails only if no click switches anything.
+// STEREO again. A click that switches nothing in two seconds gets a pointer
+// nudge (new X traffic for an event loop with an event still queued), and a
+// switch to another state than the next, or none, is counted: the run fails
+// only if no click switches anything.
 void Soak::switchListen (EditorSession& editor, AudioLoop& audio)
 {
     audio.setPlainSetting (true);
