@@ -4,7 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace quillow
 {
@@ -27,13 +27,18 @@ public:
     static constexpr int capacity = 8192;
     static_assert (std::has_single_bit ((unsigned) capacity));
 
-    ScopeRing() : slots ((size_t) capacity) {}
-
     //==========================================================================
     // Message thread: a screen starts or stops showing the scope. Frames
-    // written before the first watcher arrived are never read.
-    void watch() noexcept
+    // written before the first watcher arrived are never read. The slots are
+    // made by the first watch: most instances never show a scope, and a
+    // session may hold hundreds of them.
+    void watch()
     {
+        if (storage == nullptr)
+        {
+            storage = std::make_unique<std::atomic<std::uint64_t>[]> ((size_t) capacity);
+            slots.store (storage.get(), std::memory_order_release);
+        }
         if (watchers.fetch_add (1) == 0)
             watchedFrom.store (written.load());
     }
@@ -47,7 +52,8 @@ public:
     // a longer block are stored.
     void push (const float* left, const float* right, int count) noexcept
     {
-        if (count <= 0 || ! watched())
+        auto* const ring = slots.load (std::memory_order_acquire);
+        if (count <= 0 || ! watched() || ring == nullptr)
             return;
 
         const auto start = written.load (std::memory_order_relaxed);
@@ -60,7 +66,7 @@ public:
         for (auto i = std::max (start, end - std::min (end, (std::uint64_t) capacity)); i < end; ++i)
         {
             const auto offset = (size_t) (i - start);
-            slots[(size_t) i & mask].store (pack ({ left[offset], right[offset] }), std::memory_order_relaxed);
+            ring[(size_t) i & mask].store (pack ({ left[offset], right[offset] }), std::memory_order_relaxed);
         }
 
         written.store (end, std::memory_order_release);
@@ -79,11 +85,14 @@ public:
     Read read (std::uint64_t from, Frame* out, int maxFrames) const noexcept
     {
         const auto end = written.load (std::memory_order_acquire);
+        const auto* const ring = slots.load (std::memory_order_acquire);
+        if (ring == nullptr)
+            return { end, 0 };
         const auto wanted = (std::uint64_t) std::clamp (maxFrames, 0, capacity);
         const auto first = std::min (end, std::max ({ from, watchedFrom.load(), end - std::min (end, wanted) }));
 
         for (auto i = first; i < end; ++i)
-            out[i - first] = unpack (slots[(size_t) i & mask].load (std::memory_order_relaxed));
+            out[i - first] = unpack (ring[(size_t) i & mask].load (std::memory_order_relaxed));
 
         std::atomic_thread_fence (std::memory_order_acquire);
         const auto claimedNow = claimed.load (std::memory_order_relaxed);
@@ -113,7 +122,9 @@ private:
 
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
 
-    std::vector<std::atomic<std::uint64_t>> slots;
+    // Made once on the message thread, freed with the ring.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> storage;
+    std::atomic<std::atomic<std::uint64_t>*> slots { nullptr };
     std::atomic<std::uint64_t> written { 0 }, claimed { 0 }, watchedFrom { 0 };
     std::atomic<int> watchers { 0 };
 };

@@ -27,7 +27,8 @@ String frequencyText (float hz, int)
         return String (juce::roundToInt (hz)) + " Hz";
     const double khz = (double) hz / 1000.0;
     // The framework's zero-decimals format is not rounding ("9.95"), so whole kHz are rounded here.
-    return (hz < 9950.0f ? String (khz, 1) : String (juce::roundToInt (khz))) + " kHz";
+    // The travel holds 9.95 kHz only to a few thousandths of a hertz.
+    return (hz < 9949.99f ? String (khz, 1) : String (juce::roundToInt (khz))) + " kHz";
 }
 
 float frequencyValue (const String& text)
@@ -41,20 +42,22 @@ float frequencyValue (const String& text)
 }
 
 // Linear from 0 to 20 Hz over the first 2 % of the travel, then logarithmic
-// up to 20 kHz, so "off" is reachable without wasting the range.
+// up to 20 kHz, so "off" is reachable without wasting the range. Worked out
+// in double so that a saved frequency comes back as the same float: a
+// project reopened and saved again must not move the low cut.
 float frequencyFromNormalised (float, float, float normalised)
 {
-    const float n = juce::jlimit (0.0f, 1.0f, normalised);
-    if (n <= 0.02f)
-        return n / 0.02f * 20.0f;
-    return 20.0f * std::pow (1000.0f, (n - 0.02f) / 0.98f);
+    const double n = juce::jlimit (0.0, 1.0, (double) normalised);
+    if (n <= 0.02)
+        return (float) (n / 0.02 * 20.0);
+    return (float) (20.0 * std::pow (1000.0, (n - 0.02) / 0.98));
 }
 
 float normalisedFromFrequency (float, float, float hz)
 {
     if (hz < 20.0f)
-        return hz > 0.0f ? hz / 20.0f * 0.02f : 0.0f;
-    return std::min (std::log (hz / 20.0f) * 0.98f / 6.9077554f + 0.02f, 1.0f);
+        return hz > 0.0f ? (float) ((double) hz / 20.0 * 0.02) : 0.0f;
+    return (float) std::min (std::log ((double) hz / 20.0) * 0.98 / std::log (1000.0) + 0.02, 1.0);
 }
 
 //==============================================================================

@@ -118,10 +118,14 @@ void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (bypassed)
     {
         // Back from a host bypass: the delay lines were kept filled, the rest
-        // starts over and the added signal fades in.
+        // starts over and the added signal fades in. Mix and level start
+        // where they are now: a ramp from before the bypass would play a level
+        // the user has since left.
         bypassed = false;
         wide.set (readParams());
         wide.reprime();
+        mixSmoothed.setCurrentAndTargetValue (raw.mix->load (std::memory_order_relaxed));
+        gainSmoothed.setCurrentAndTargetValue (outputGain());
     }
 
     freshStart = false;

@@ -133,3 +133,22 @@ TEST (Clicks, BypassFadesOverTwentyMilliseconds)
     for (int i = fade + 2; i < 2 * fade; ++i)
         ASSERT_FALSE (differs (i)) << "dry after the fade, sample " << i;
 }
+
+// The output turned down during a bypass: the return fades in from the dry
+// signal at the new level, not from the level before the bypass.
+TEST (Clicks, ReturnFromBypassStartsAtTheCurrentOutputLevel)
+{
+    QuillowProcessor processor;
+    setParam (processor, paramId::wide, 0.0f); // processed = dry, so only the level differs
+    setParam (processor, paramId::out, 12.0f);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    Player player (processor, sine (200.0f, 0.5f, 0.3f));
+    player.play (blockSize * 8);
+    player.play (blockSize * 8, true);
+    setParam (processor, paramId::out, -24.0f);
+    player.play (blockSize * 8, true);
+
+    const auto [in, out] = player.play (blockSize * 4);
+    EXPECT_LE (peakOf (out), peakOf (in) * 1.0001f) << "no louder than the dry signal it fades from";
+}

@@ -1,9 +1,11 @@
 #include "EngineHarness.h"
 #include "dsp/ScopeRing.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -71,6 +73,27 @@ TEST (ScopeRing, KeepsOnlyWatchedFramesAndReadsTheNewestInOrder)
     pushCounting (ring, 5000, 2);
     got = ring.read (0, out.data(), 50);
     EXPECT_EQ (leftOf (out, got.count), (std::vector<float> { 5000, 5001 }));
+}
+
+// Most instances never show the scope, so a ring holds no slots until the
+// first watch makes them, once.
+TEST (ScopeRing, MakesItsSlotsOnlyWhenFirstWatched)
+{
+    std::optional<dsp::ScopeRing> ring;
+    Frames out (16);
+    {
+        const testsupport::AllocationCounter counter;
+        ring.emplace();
+        EXPECT_EQ (counter.count(), 0);
+    }
+    pushCounting (*ring, 0, 16);
+    EXPECT_EQ (ring->read (0, out.data(), 16).count, 0);
+
+    const testsupport::AllocationCounter counter;
+    ring->watch();
+    ring->unwatch();
+    ring->watch();
+    EXPECT_EQ (counter.count(), 1);
 }
 
 // The writer runs flat out in blocks of varying size while a reader copies the

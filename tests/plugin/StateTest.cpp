@@ -107,6 +107,23 @@ TEST (State, RoundTripsParametersAndUiProperties)
     EXPECT_FALSE (target.uiTree.hasProperty ("slotA")) << "the restored project has no slotA";
 }
 
+// Hosts set values anywhere on the travel. A project saved, reopened and saved
+// again must give the same block, or each reopening moves the low cut.
+TEST (State, ReopenedProjectSavesTheSameBlock)
+{
+    for (const float normalised : { 0.013f, 0.3717f, 0.61803f, 0.9004f, 0.99999f })
+    {
+        QuillowProcessor source;
+        for (const auto* id : paramId::all)
+            source.apvts.getParameter (id)->setValueNotifyingHost (normalised);
+        const auto block = save (source);
+
+        QuillowProcessor reopened;
+        restore (reopened, block);
+        EXPECT_EQ (xmlOf (save (reopened))->toString(), xmlOf (block)->toString()) << "every value at " << normalised;
+    }
+}
+
 // A block found by fuzzing: a second XML declaration inside a tag, on which
 // the framework's reader loops for ever.
 juce::MemoryBlock lateDeclarationBlock()

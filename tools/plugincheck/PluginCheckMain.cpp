@@ -6,7 +6,7 @@
 //
 //   quillow_plugin_check path/to/Quillow.vst3|Quillow.lv2
 
-#include "HostedPlugin.h"
+#include "common/HostedPlugin.h"
 #include "ProgramChecks.h"
 #include "Report.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostedPlugin.h"
+#include "common/HostedPlugin.h"
 #include "Report.h"
 
 namespace quillow

@@ -37,14 +37,14 @@ bool HostedPlugin::find (const juce::String& bundlePath)
     return found.size() == 1;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load()
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (double rate, int maximumBlockSize)
 {
     juce::String error;
-    auto instance = format->createInstanceFromDescription (description(), sampleRate, blockSize, error);
+    auto instance = format->createInstanceFromDescription (description(), rate, maximumBlockSize, error);
     if (instance != nullptr)
     {
-        instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        instance->prepareToPlay (sampleRate, blockSize);
+        instance->setPlayConfigDetails (2, 2, rate, maximumBlockSize);
+        instance->prepareToPlay (rate, maximumBlockSize);
     }
     return instance;
 }

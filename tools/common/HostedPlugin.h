@@ -21,7 +21,7 @@ public:
     const juce::PluginDescription& description() const { return *found.getFirst(); }
     juce::String formatName() const { return format->getName(); }
 
-    std::unique_ptr<juce::AudioPluginInstance> load();
+    std::unique_ptr<juce::AudioPluginInstance> load (double rate = sampleRate, int maximumBlockSize = blockSize);
 
     static juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
