@@ -37,9 +37,9 @@ inline void storeRgbSse2 (__m128i bgra, uint8_t* out)
         std::copy (bytes + 4 * i, bytes + 4 * i + 3, out + 3 * i);
 }
 
-    #include "render/VectorLanes128.inc"
-    #include "render/BlendRowLanes.inc"
-    #include "render/VectorLanesEnd.inc"
+#    include "render/VectorLanes128.inc"
+#    include "render/BlendRowLanes.inc"
+#    include "render/VectorLanesEnd.inc"
 
 QUILLOW_TARGET_BEGIN ("avx2")
 // Eight blended pixels as 24 RGB bytes, and 4 bytes after them that the next pixels overwrite.
@@ -52,9 +52,9 @@ inline void storeRgbAvx2 (__m256i bgra, uint8_t* out)
     _mm_storeu_si128 ((__m128i*) (out + 12), _mm256_extracti128_si256 (packed, 1));
 }
 
-    #include "render/VectorLanes256.inc"
-    #include "render/BlendRowLanes.inc"
-    #include "render/VectorLanesEnd.inc"
+#    include "render/VectorLanes256.inc"
+#    include "render/BlendRowLanes.inc"
+#    include "render/VectorLanesEnd.inc"
 QUILLOW_TARGET_END
 #endif
 } // namespace

@@ -30,10 +30,10 @@ private:
     void spread (int width, int pixelScale);
     void mapColumns (int width, int pixelScale);
 
-    std::vector<float> grid, swap;  // cells of R, G, B, row by row
-    std::vector<uint8_t> rows;      // one per grid row, image width x 4 bytes
-    std::vector<int> runStart;      // per cell, the first image column it is the left cell of
-    std::vector<float> rightWeight; // per image column, the right cell's share
+    std::vector<float> grid, swap;     // cells of R, G, B, row by row
+    std::vector<uint8_t> rows;         // one per grid row, image width x 4 bytes
+    std::vector<int> runStart;         // per cell, the first image column it is the left cell of
+    std::vector<float> rightWeight;    // per image column, the right cell's share
     int rowBytes = 0, mappedScale = 0; // what the rows and the column map are for
 };
 } // namespace quillow

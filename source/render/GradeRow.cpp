@@ -44,22 +44,22 @@ inline void lumaLanesSse2 (__m128i, __m128i lo, __m128i hi, __m128i& lumaLo, __m
     lumaHi = spread (hi);
 }
 
-    #include "render/VectorLanes128.inc"
-    #include "render/GradeRowLanes.inc"
-    #include "render/VectorLanesEnd.inc"
+#    include "render/VectorLanes128.inc"
+#    include "render/GradeRowLanes.inc"
+#    include "render/VectorLanesEnd.inc"
 
 QUILLOW_TARGET_BEGIN ("avx2")
-    #include "render/VectorLanes256.inc"
-    #include "render/GradeRowLumaBytes.inc"
-    #include "render/GradeRowLanes.inc"
-    #include "render/VectorLanesEnd.inc"
+#    include "render/VectorLanes256.inc"
+#    include "render/GradeRowLumaBytes.inc"
+#    include "render/GradeRowLanes.inc"
+#    include "render/VectorLanesEnd.inc"
 QUILLOW_TARGET_END
 
 QUILLOW_TARGET_BEGIN ("avx512bw")
-    #include "render/VectorLanes512.inc"
-    #include "render/GradeRowLumaBytes.inc"
-    #include "render/GradeRowLanes.inc"
-    #include "render/VectorLanesEnd.inc"
+#    include "render/VectorLanes512.inc"
+#    include "render/GradeRowLumaBytes.inc"
+#    include "render/GradeRowLanes.inc"
+#    include "render/VectorLanesEnd.inc"
 QUILLOW_TARGET_END
 #endif
 } // namespace

@@ -38,7 +38,7 @@ Screen::~Screen()
 pixel::Canvas::Repaint Screen::repaintAsked()
 {
     return juce::SystemStats::getEnvironmentVariable ("QL_NO_INCR", {}).isNotEmpty() ? pixel::Canvas::Repaint::wholeFrame
-                                                                                    : pixel::Canvas::Repaint::changedTiles;
+                                                                                     : pixel::Canvas::Repaint::changedTiles;
 }
 
 CrtMode Screen::crtMode() const

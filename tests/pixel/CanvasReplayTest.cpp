@@ -69,11 +69,11 @@ TEST (CanvasReplay, FillsUnderLaterOpaqueRectanglesLookAsIfPainted)
         c.rect (40, 60, 200, 80, 0x80ff8000);   // translucent
         c.rect (100, 50, 150, 100, 0xff1c1cb4); // opaque, over part of it
         c.rect (20, 20, 2, 2, 0xffffffff);
-        c.rect (250, 150, 30, 20, 0xff203040);  // a box
-        c.rect (255, 155, 10, 8, 0xff405060);   // a button on it
-        c.rect (270, 160, 4, 4, 0xff607080);    // too small to hide anything
-        c.rect (268, 158, 8, 8, 0x40ffffff);    // translucent over both
-        c.rect (256, 156, 8, 7, 0xff102030);    // just big enough to hide the button's middle
+        c.rect (250, 150, 30, 20, 0xff203040); // a box
+        c.rect (255, 155, 10, 8, 0xff405060);  // a button on it
+        c.rect (270, 160, 4, 4, 0xff607080);   // too small to hide anything
+        c.rect (268, 158, 8, 8, 0x40ffffff);   // translucent over both
+        c.rect (256, 156, 8, 7, 0xff102030);   // just big enough to hide the button's middle
     };
 
     for (const auto region : { juce::Rectangle<int> (0, 0, 640, 400), juce::Rectangle<int> (20, 80, 300, 100), juce::Rectangle<int> (505, 305, 40, 30) })

@@ -16,9 +16,15 @@ TEST (CrtOverlayMatch, EqualsThePlainFormForEverySizeModeAndScale)
         int scale;
     };
     const Case cases[] = {
-        { 1680, 1050, CrtMode::strong, 3 }, { 1680, 1050, CrtMode::light, 4 }, { 960, 600, CrtMode::light, 3 },
-        { 961, 601, CrtMode::strong, 2 },   { 320, 200, CrtMode::light, 1 },   { 7, 5, CrtMode::strong, 4 },
-        { 1, 1, CrtMode::light, 1 },        { 2, 3, CrtMode::strong, 3 },      { 300, 1000, CrtMode::strong, 1 },
+        { 1680, 1050, CrtMode::strong, 3 },
+        { 1680, 1050, CrtMode::light, 4 },
+        { 960, 600, CrtMode::light, 3 },
+        { 961, 601, CrtMode::strong, 2 },
+        { 320, 200, CrtMode::light, 1 },
+        { 7, 5, CrtMode::strong, 4 },
+        { 1, 1, CrtMode::light, 1 },
+        { 2, 3, CrtMode::strong, 3 },
+        { 300, 1000, CrtMode::strong, 1 },
     };
 
     for (const auto& c : cases)

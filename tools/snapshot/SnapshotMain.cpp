@@ -93,7 +93,8 @@ bool parse (int argc, char** argv, Options& o)
         else if (option == "--head")
             o.head = value;
         else if (option == "--listen" && (value == "STEREO" || value == "MONO" || value == "SIDE"))
-            o.listen = value == "MONO" ? dsp::Listen::mono : value == "SIDE" ? dsp::Listen::side : dsp::Listen::stereo;
+            o.listen = value == "MONO" ? dsp::Listen::mono : value == "SIDE" ? dsp::Listen::side
+                                                                             : dsp::Listen::stereo;
         else if (option == "--set")
         {
             if (! o.params.add (value))
