@@ -51,6 +51,14 @@ const char* name (int index)
     return kFactory[index].name;
 }
 
+int indexOf (const juce::String& presetName)
+{
+    for (int k = 0; k < count(); ++k)
+        if (presetName == kFactory[k].name)
+            return k;
+    return -1;
+}
+
 Parameters::Values values (int index, const ParameterPort& parameters)
 {
     const auto& row = kFactory[index];

@@ -10,6 +10,9 @@ namespace factoryPresets
 int count();
 const char* name (int index);
 
+// The row named `name`, or -1.
+int indexOf (const juce::String& name);
+
 // A preset's normalised values: its own eight, SAFE on and the Haas delay on the right.
 Parameters::Values values (int index, const ParameterPort& parameters);
 

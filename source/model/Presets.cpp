@@ -10,14 +10,6 @@ namespace
 {
 constexpr const char* kDefaultPreset = "DEFAULT";
 const juce::Identifier kUiType { "UI" };
-
-bool isFactoryName (const juce::String& name)
-{
-    for (int k = 0; k < factoryPresets::count(); ++k)
-        if (name == factoryPresets::name (k))
-            return true;
-    return false;
-}
 } // namespace
 
 Presets::Presets (Parameters& p, juce::ValueTree projectUi, juce::File presetFolder)
@@ -39,7 +31,7 @@ Presets::UserPresets Presets::userPresets() const
     // A user file named like a factory preset, or like another file but for case, adds nothing.
     user.erase (std::unique (user.begin(), user.end(), [] (const auto& a, const auto& b) { return a.first == b.first; }),
                 user.end());
-    user.erase (std::remove_if (user.begin(), user.end(), [] (const auto& entry) { return isFactoryName (entry.first); }),
+    user.erase (std::remove_if (user.begin(), user.end(), [] (const auto& entry) { return factoryPresets::indexOf (entry.first) >= 0; }),
                 user.end());
     return user;
 }

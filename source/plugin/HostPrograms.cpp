@@ -69,10 +69,8 @@ void HostPrograms::valueTreePropertyChanged (juce::ValueTree&, const juce::Ident
     if (property != juce::Identifier (uiKey::preset))
         return;
 
-    const auto current = ui[property].toString();
-    for (int index = 0; index < count(); ++index)
-        if (current == factoryPresets::name (index) && chosen.exchange (index) != index)
-            tellHost();
+    if (const auto index = factoryPresets::indexOf (ui[property].toString()); index >= 0 && chosen.exchange (index) != index)
+        tellHost();
 }
 
 void HostPrograms::tellHost()

@@ -1,4 +1,5 @@
 #include "EngineHarness.h"
+#include "support/FactoryRows.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +12,15 @@ using namespace engine_test;
 
 namespace
 {
-// Rows of the factory table in plain values, in the parameters' order; each
-// also turns SAFE on and puts the Haas delay on the right.
-struct Row
-{
-    int program;
-    const char* name;
-    float wide, wideMode, monoBass, chorusType, wideSafe, monoSafe, tilt, mix, out, haasSide;
-};
+// A SPREAD row, a CHORUS row with chorus type II, a Haas row, OG SPREAD with
+// the low cut off, and ALL MONO.
+constexpr int kPrograms[] = { 3, 10, 15, 4, 18 };
 
-const Row kRows[] = {
-    { 3, "HIGHS ONLY", 0.8f, 3, 300, 0, 1, 1, 1, 1, 0, 0 },
-    { 10, "VINTAGE II", 0.8f, 1, 120, 1, 1, 0, 0, 1, -2, 0 },
-    { 15, "CLASSIC HAAS", 0.5f, 4, 150, 0, 1, 0, 0, 1, 0, 0 },
-    { 4, "OG SPREAD", 1, 3, 0, 0, 1, 0, 0, 1, -2, 0 },
-    { 18, "ALL MONO", 0, 3, 20000, 0, 1, 1, 0, 1, 0, 0 },
-};
-
-void expectRow (QuillowProcessor& processor, const Row& row)
+void expectRow (QuillowProcessor& processor, int program)
 {
-    const float plain[] = { row.wide, row.wideMode, row.monoBass, row.chorusType, row.wideSafe,
-                            row.monoSafe, row.tilt, row.mix, row.out, row.haasSide };
+    const auto& row = testsupport::kFactoryRows[program];
+    const float plain[] = { row.wide, row.wideMode, row.monoBass, row.chorusType, 1,
+                            row.monoSafe, row.tilt, row.mix, row.out, (float) HaasSide::right };
     for (int i = 0; i < 10; ++i)
         EXPECT_NEAR (getParam (processor, paramId::all[i]), plain[i], 1.0e-3f * std::max (1.0f, std::abs (plain[i])))
             << row.name << ": " << paramId::all[i];
@@ -84,20 +73,20 @@ TEST (HostPrograms, ChoosingOneLoadsItsRowAndTellsTheHost)
     ProgramChanges changes;
     processor.addListener (&changes);
 
-    for (const auto& row : kRows)
+    for (const auto program : kPrograms)
     {
         leaveTheRows (processor);
         const auto toldBefore = changes.told;
-        processor.setCurrentProgram (row.program);
-        expectRow (processor, row);
-        EXPECT_EQ (processor.getCurrentProgram(), row.program);
-        EXPECT_EQ (changes.told, toldBefore + 1) << row.name;
+        processor.setCurrentProgram (program);
+        expectRow (processor, program);
+        EXPECT_EQ (processor.getCurrentProgram(), program);
+        EXPECT_EQ (changes.told, toldBefore + 1) << program;
     }
     EXPECT_EQ (processor.uiTree["slotB"].toString(), "parked") << "a load changes the active slot only";
 
     processor.setCurrentProgram (19);
     processor.setCurrentProgram (-1);
-    EXPECT_EQ (processor.getCurrentProgram(), kRows[4].program) << "no such program";
+    EXPECT_EQ (processor.getCurrentProgram(), kPrograms[4]) << "no such program";
     processor.removeListener (&changes);
 }
 
@@ -105,16 +94,17 @@ TEST (HostPrograms, AChoiceFromAnotherThreadLoadsOnTheMessageThread)
 {
     QuillowProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    const auto& row = kRows[1];
+    const auto program = kPrograms[1];
+    const auto* name = testsupport::kFactoryRows[program].name;
     leaveTheRows (processor);
 
-    std::thread host ([&] { processor.setCurrentProgram (row.program); });
+    std::thread host ([&] { processor.setCurrentProgram (program); });
     host.join();
-    EXPECT_EQ (processor.getCurrentProgram(), row.program) << "the host reads its choice back at once";
+    EXPECT_EQ (processor.getCurrentProgram(), program) << "the host reads its choice back at once";
     EXPECT_FALSE (processor.uiTree.hasProperty ("preset")) << "the UI tree is the message thread's";
 
-    ASSERT_TRUE (testsupport::runMessageLoopUntil ([&] { return processor.uiTree["preset"].toString() == row.name; }));
-    expectRow (processor, row);
+    ASSERT_TRUE (testsupport::runMessageLoopUntil ([&] { return processor.uiTree["preset"].toString() == name; }));
+    expectRow (processor, program);
 }
 
 TEST (HostPrograms, ARestoreIsNotALoad)
