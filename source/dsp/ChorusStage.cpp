@@ -32,14 +32,7 @@ void ChorusStage::clear() noexcept
 }
 
 // run() is built for each instruction set from ChorusStageRun.inc.
-#define QD_ISA Isa::sse2
-#include "dsp/ChorusStageRun.inc"
-#undef QD_ISA
-
-QD_BEGIN_AVX2
-#define QD_ISA Isa::avx2
-#include "dsp/ChorusStageRun.inc"
-#undef QD_ISA
-QD_END_AVX2
+#define QD_RUN_FILE "dsp/ChorusStageRun.inc"
+#include "dsp/BuildForEachIsa.inc"
 } // namespace dsp
 } // namespace quillow

@@ -25,14 +25,7 @@ void toLeftRight (const Chunk&, const float (*sideMid)[2], const float (*cutPair
 } // namespace chunkTail
 
 // finish() is built for each instruction set from ChunkTailRun.inc.
-#define QD_ISA Isa::sse2
-#include "dsp/ChunkTailRun.inc"
-#undef QD_ISA
-
-QD_BEGIN_AVX2
-#define QD_ISA Isa::avx2
-#include "dsp/ChunkTailRun.inc"
-#undef QD_ISA
-QD_END_AVX2
+#define QD_RUN_FILE "dsp/ChunkTailRun.inc"
+#include "dsp/BuildForEachIsa.inc"
 } // namespace dsp
 } // namespace quillow

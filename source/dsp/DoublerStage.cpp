@@ -24,14 +24,7 @@ void DoublerStage::clear() noexcept
 }
 
 // run() is built for each instruction set from DoublerStageRun.inc.
-#define QD_ISA Isa::sse2
-#include "dsp/DoublerStageRun.inc"
-#undef QD_ISA
-
-QD_BEGIN_AVX2
-#define QD_ISA Isa::avx2
-#include "dsp/DoublerStageRun.inc"
-#undef QD_ISA
-QD_END_AVX2
+#define QD_RUN_FILE "dsp/DoublerStageRun.inc"
+#include "dsp/BuildForEachIsa.inc"
 } // namespace dsp
 } // namespace quillow

@@ -26,14 +26,7 @@ void GlidingDelay::restart (float wide) noexcept
 }
 
 // read() is built for each instruction set from GlidingDelayRun.inc.
-#define QD_ISA Isa::sse2
-#include "dsp/GlidingDelayRun.inc"
-#undef QD_ISA
-
-QD_BEGIN_AVX2
-#define QD_ISA Isa::avx2
-#include "dsp/GlidingDelayRun.inc"
-#undef QD_ISA
-QD_END_AVX2
+#define QD_RUN_FILE "dsp/GlidingDelayRun.inc"
+#include "dsp/BuildForEachIsa.inc"
 } // namespace dsp
 } // namespace quillow

@@ -58,14 +58,7 @@ void PhaserStage::coefficientsAt (const float* phases, PhaserUpdate* updates, in
 }
 
 // run() is built for each instruction set from PhaserStageRun.inc.
-#define QD_ISA Isa::sse2
-#include "dsp/PhaserStageRun.inc"
-#undef QD_ISA
-
-QD_BEGIN_AVX2
-#define QD_ISA Isa::avx2
-#include "dsp/PhaserStageRun.inc"
-#undef QD_ISA
-QD_END_AVX2
+#define QD_RUN_FILE "dsp/PhaserStageRun.inc"
+#include "dsp/BuildForEachIsa.inc"
 } // namespace dsp
 } // namespace quillow

@@ -35,14 +35,7 @@ void SpreadStage::clearSide() noexcept
 }
 
 // run() is built for each instruction set from SpreadStageRun.inc.
-#define QD_ISA Isa::sse2
-#include "dsp/SpreadStageRun.inc"
-#undef QD_ISA
-
-QD_BEGIN_AVX2
-#define QD_ISA Isa::avx2
-#include "dsp/SpreadStageRun.inc"
-#undef QD_ISA
-QD_END_AVX2
+#define QD_RUN_FILE "dsp/SpreadStageRun.inc"
+#include "dsp/BuildForEachIsa.inc"
 } // namespace dsp
 } // namespace quillow

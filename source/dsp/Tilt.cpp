@@ -15,14 +15,7 @@ constexpr double kSplitOmega = 5026.548245743664;
 void Tilt::prepare (double sampleRate) noexcept { coef = (float) std::exp (-kSplitOmega / sampleRate); }
 
 // run() is built for each instruction set from TiltRun.inc.
-#define QD_ISA Isa::sse2
-#include "dsp/TiltRun.inc"
-#undef QD_ISA
-
-QD_BEGIN_AVX2
-#define QD_ISA Isa::avx2
-#include "dsp/TiltRun.inc"
-#undef QD_ISA
-QD_END_AVX2
+#define QD_RUN_FILE "dsp/TiltRun.inc"
+#include "dsp/BuildForEachIsa.inc"
 } // namespace dsp
 } // namespace quillow
