@@ -98,13 +98,9 @@ void leaveTheRows (juce::AudioPluginInstance& plugin)
     setByName (plugin, "Safe", 0.0f);
     setByName (plugin, "Haas Side", 1.0f);
     setByName (plugin, "Mode", choice (2, 5));
-}
-
-bool offRow (juce::AudioPluginInstance& plugin)
-{
-    const auto* safe = HostedPlugin::parameter (plugin, "Safe");
-    const auto* haas = HostedPlugin::parameter (plugin, "Haas Side");
-    return safe != nullptr && haas != nullptr && safe->getValue() < 0.5f && haas->getValue() > 0.5f;
+    // The host's values change at once; the plug-in takes them with the next
+    // blocks, and a program chosen before then would be overwritten by them.
+    HostedPlugin::playSilence (plugin, 4);
 }
 
 // A VST3 program list has an order; LV2 presets are a set, each named by its
@@ -134,7 +130,6 @@ void checkRows (juce::AudioPluginInstance& plugin, Report& report)
     for (const auto& row : kRows)
     {
         leaveTheRows (plugin);
-        HostedPlugin::waitUntil (plugin, [&] { return offRow (plugin); });
 
         plugin.setCurrentProgram (programOf (plugin, row.program));
         const auto loaded = HostedPlugin::waitUntil (plugin, [&] { return mismatches (plugin, row).isEmpty(); });
@@ -149,7 +144,6 @@ void checkChoiceOffTheMessageThread (juce::AudioPluginInstance& plugin, Report& 
 {
     const auto& row = kRows[1];
     leaveTheRows (plugin);
-    HostedPlugin::waitUntil (plugin, [&] { return offRow (plugin); });
 
     std::atomic<bool> playing { true };
     std::thread audio ([&] {
