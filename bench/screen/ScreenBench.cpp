@@ -3,6 +3,7 @@
 #include "model/UiKeys.h"
 #include "screen/ControlId.h"
 #include "screen/Screen.h"
+#include "support/MeterStandIn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ struct Rig
         processor.uiTree.setProperty ("d", scale, nullptr);
         processor.uiTree.setProperty ("crt", kCrtNames[crtMode], nullptr);
         processor.uiTree.setProperty ("eco", "OFF", nullptr);
-        screen = std::make_unique<Screen> (processor, folder.getChildFile ("Quillow.settings"));
+        screen = std::make_unique<Screen> (link, folder.getChildFile ("Quillow.settings"));
     }
 
     ~Rig()
@@ -36,6 +37,7 @@ struct Rig
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getNonexistentChildFile ("quillow-screen-bench", "");
     QuillowProcessor processor;
+    testsupport::MeterStandIn link { processor };
     std::unique_ptr<Screen> screen;
 };
 
@@ -62,7 +64,7 @@ void screenRenderFull (benchmark::State& state)
     Rig rig ((int) state.range (0), (int) state.range (1));
     for (auto _ : state)
     {
-        rig.screen->canvas.full = true;
+        rig.screen->redrawWhole();
         benchmark::DoNotOptimize (rig.screen->renderNow());
     }
 }
@@ -74,19 +76,17 @@ void sceneAnimating (benchmark::State& state)
     Rig rig ((int) state.range (0), 1);
     auto& screen = *rig.screen;
     rig.processor.apvts.getParameter (paramId::wideMode)->setValueNotifyingHost (rig.processor.apvts.getParameter (paramId::wideMode)->convertTo0to1 ((float) WideMode::chorus));
-    rig.processor.outputCorrelation.store (0.4f);
-    screen.scene.motion.nextBlink = ScreenClock::real() + 1.0e6;
+    screen.sceneView().mascotMotion().nextBlink = ScreenClock::real() + 1.0e6;
 
-    const auto builds = screen.scene.figure2D.bodyBuilds();
+    const auto builds = screen.sceneView().figure2DView().bodyBuilds();
     for (auto _ : state)
     {
-        rig.processor.outputPeak.store (0.5f);
-        rig.processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
-        screen.scene.motion.animClock += 1.0 / 30.0;
-        screen.scene.motion.animLast = -1;
+        rig.link.publish (0.5f, 0.4f, juce::Time::getMillisecondCounter());
+        screen.sceneView().mascotMotion().animClock += 1.0 / 30.0;
+        screen.sceneView().mascotMotion().animLast = -1;
         benchmark::DoNotOptimize (screen.renderNow());
     }
-    state.counters["shadings"] = benchmark::Counter ((double) (screen.scene.figure2D.bodyBuilds() - builds), benchmark::Counter::kAvgIterations);
+    state.counters["shadings"] = benchmark::Counter ((double) (screen.sceneView().figure2DView().bodyBuilds() - builds), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (sceneAnimating)->ArgName ("scale")->Arg (1)->Arg (3)->Arg (4)->Unit (benchmark::kMicrosecond);
 
@@ -96,17 +96,17 @@ void sceneIdle (benchmark::State& state)
 {
     Rig rig ((int) state.range (0), 1);
     auto& screen = *rig.screen;
-    screen.scene.motion.nextBlink = ScreenClock::real() + 1.0e6;
+    screen.sceneView().mascotMotion().nextBlink = ScreenClock::real() + 1.0e6;
     screen.renderNow();
 
-    const auto builds = screen.scene.figure2D.bodyBuilds();
+    const auto builds = screen.sceneView().figure2DView().bodyBuilds();
     for (auto _ : state)
     {
         if (state.range (1) != 0)
-            screen.scene.figure2D.forgetBody();
+            screen.sceneView().figure2DView().forgetBody();
         benchmark::DoNotOptimize (screen.renderNow());
     }
-    state.counters["shadings"] = benchmark::Counter ((double) (screen.scene.figure2D.bodyBuilds() - builds), benchmark::Counter::kAvgIterations);
+    state.counters["shadings"] = benchmark::Counter ((double) (screen.sceneView().figure2DView().bodyBuilds() - builds), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (sceneIdle)
     ->ArgNames ({ "scale", "shade" })
@@ -144,7 +144,7 @@ void sceneScope (benchmark::State& state)
         }
         benchmark::DoNotOptimize (screen.renderNow());
     }
-    state.counters["lit"] = (double) screen.scene.scope.plot.litPixels();
+    state.counters["lit"] = (double) screen.sceneView().scopeView().litPixels();
 }
 BENCHMARK (sceneScope)
     ->ArgNames ({ "scale", "signal" })
@@ -193,14 +193,14 @@ void screenSettingsPage (benchmark::State& state)
 {
     Rig rig ((int) state.range (0), 1);
     auto& screen = *rig.screen;
-    screen.state.settingsOpen = true;
-    screen.state.hoverId = controlId::row (0);
+    screen.sharedState().settingsOpen = true;
+    screen.sharedState().hoverId = controlId::row (0);
     screen.renderNow();
     int frame = 0;
     for (auto _ : state)
     {
         if (state.range (1) != 0)
-            screen.state.hoverId = controlId::row (++frame % Settings::numRows);
+            screen.sharedState().hoverId = controlId::row (++frame % Settings::numRows);
         benchmark::DoNotOptimize (screen.renderNow());
     }
 }
@@ -211,15 +211,15 @@ void screenHelpBubble (benchmark::State& state)
     Rig rig ((int) state.range (0), 1);
     auto& screen = *rig.screen;
     rig.processor.uiTree.setProperty (uiKey::help, true, nullptr);
-    screen.state.hoverId = controlId::outputBar;
-    screen.state.hoverSince = ScreenClock::real() - 2;
+    screen.sharedState().hoverId = controlId::outputBar;
+    screen.sharedState().hoverSince = ScreenClock::real() - 2;
     screen.renderNow();
     int frame = 0;
     for (auto _ : state)
     {
         // Moving from bar to bar after the rest: the bubble jumps every frame.
         if (state.range (1) != 0)
-            screen.state.hoverId = controlId::lowPassBar + (++frame % 3);
+            screen.sharedState().hoverId = controlId::lowPassBar + (++frame % 3);
         benchmark::DoNotOptimize (screen.renderNow());
     }
 }

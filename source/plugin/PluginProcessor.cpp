@@ -93,14 +93,12 @@ void QuillowProcessor::restart() noexcept
     wetAmount = 1.0f;
     bypassed = false;
     freshStart = true;
-    outputPeak.store (0.0f);
-    outputCorrelation.store (1.0f);
+    outputMeters.clear();
 }
 
 void QuillowProcessor::releaseResources()
 {
-    outputPeak.store (0.0f);
-    outputCorrelation.store (1.0f);
+    outputMeters.clear();
 }
 
 bool QuillowProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -277,34 +275,19 @@ void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     bypassed = true;
-    outputPeak.store (0.0f);
-    lastBlockMs.store (juce::Time::getMillisecondCounter());
+    outputMeters.publishBypassed (juce::Time::getMillisecondCounter());
 }
 
 //==============================================================================
 void QuillowProcessor::publishMeters (float blockPeak) noexcept
 {
-    outputCorrelation.store (outputAverages.correlation());
-    outputPeak.store (blockPeak);
-    lastBlockMs.store (juce::Time::getMillisecondCounter());
+    outputMeters.publish (blockPeak, outputAverages.correlation(), juce::Time::getMillisecondCounter());
 }
 
 void QuillowProcessor::feedScope (const juce::AudioBuffer<float>& buffer) noexcept
 {
     if (buffer.getNumChannels() >= 2)
         scope.push (buffer.getReadPointer (0), buffer.getReadPointer (1), buffer.getNumSamples());
-}
-
-MeterReading QuillowProcessor::readMeters (std::uint32_t nowMs) const noexcept
-{
-    // Signed: a block stamped after the caller read its clock is fresh, and
-    // the counter's wrap-around still cancels out.
-    const auto sinceLastBlock = static_cast<juce::int32> (nowMs - lastBlockMs.load());
-
-    if (sinceLastBlock > static_cast<juce::int32> (metersStaleAfterMs))
-        return { 0.0f, 1.0f };
-
-    return { outputPeak.load(), outputCorrelation.load() };
 }
 
 void QuillowProcessor::getStateInformation (juce::MemoryBlock& destData)

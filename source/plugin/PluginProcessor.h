@@ -2,6 +2,7 @@
 
 #include "plugin/HostPrograms.h"
 #include "plugin/OutputAverages.h"
+#include "plugin/OutputMeters.h"
 #include "plugin/ProjectState.h"
 #include "dsp/ListenSwitch.h"
 #include "plugin/ProcessorParameters.h"
@@ -68,16 +69,12 @@ public:
     // Per-project UI properties; message thread only.
     juce::ValueTree uiTree { "UI" };
 
-    // Display meters, one atomic word each, written once per block.
-    std::atomic<float> outputPeak { 0.0f };
-    std::atomic<float> outputCorrelation { 1.0f };
-    std::atomic<juce::uint32> lastBlockMs { 0 };
+    // The display meters, written only by the audio thread.
+    const OutputMeters& meters() const noexcept { return outputMeters; }
 
     // What the display shows at millisecond counter nowMs: nothing once the
     // host has stopped calling the processor for a while.
-    MeterReading readMeters (std::uint32_t nowMs) const noexcept override;
-
-    static constexpr juce::uint32 metersStaleAfterMs = 400;
+    MeterReading readMeters (std::uint32_t nowMs) const noexcept override { return outputMeters.read (nowMs); }
 
     // The output for the vectorscope, written only while a screen watches it.
     dsp::ScopeRing scope;
@@ -135,6 +132,7 @@ private:
     bool freshStart = true;
 
     OutputAverages outputAverages;
+    OutputMeters outputMeters;
     std::array<float, subBlockSize> processedLeft {}, processedRight {};
 
     ProcessorParameters parameters { apvts };

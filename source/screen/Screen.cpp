@@ -66,7 +66,7 @@ void Screen::holdTime (double seconds)
 void Screen::hold (const ScenePose& pose)
 {
     const auto time = now();
-    scene.hold (time, pose.clock, pose.blink);
+    scene.hold (time, pose.clock, pose.blink, pose.meters);
     state.pointerPos = pose.pointer;
     state.settingsOpen = pose.settingsOpen;
     if (pose.reaction >= 0)
@@ -75,7 +75,7 @@ void Screen::hold (const ScenePose& pose)
 
 float Screen::outputLevel() const
 {
-    return processor.readMeters (ScreenClock::counterMs (now())).peak;
+    return scene.metersAt (now()).peak;
 }
 
 pacing::Pace Screen::currentPace (double now) const
@@ -86,7 +86,7 @@ pacing::Pace Screen::currentPace (double now) const
     pace.active = now - state.lastPointerActivity < 0.3 || state.dragId != controlId::none;
     pace.animating = state.reaction.has_value()
                      || (state.message.has_value() && state.message->until > now)
-                     || (! state.settingsOpen && std::abs (scene.motion.shownWide - parameters.plain (paramId::wide)) > 0.002f);
+                     || (! state.settingsOpen && std::abs (scene.mascotMotion().shownWide - parameters.plain (paramId::wide)) > 0.002f);
     pace.level = outputLevel();
     return pace;
 }
@@ -123,7 +123,7 @@ void Screen::tick()
     // A hidden editor draws nothing, so the processor need not feed its scope.
     if (! isShowing())
     {
-        scene.scope.watch (false);
+        scene.hidden();
         return;
     }
 
@@ -183,6 +183,14 @@ bool Screen::renderNow()
     return crt.update (canvas.img, dirty, crtMode(), scale);
 }
 
+void Screen::drawFrameAt (double time)
+{
+    canvas.begin (canvas.scale);
+    hits.clear();
+    step (time);
+    canvas.end();
+}
+
 void Screen::step (double time)
 {
     if (state.reaction.has_value() && time - state.reaction->since > 1.3)
@@ -197,7 +205,7 @@ void Screen::step (double time)
     if (state.settingsOpen)
     {
         std::erase_if (hits, [] (const Hit& h) { return h.id != controlId::settings && h.id != controlId::help; });
-        settingsPage.draw (frame, scene.figure3D.renderer.hasFailed());
+        settingsPage.draw (frame, scene.openGlFailed());
     }
 
     panel.messageLine (frame);

@@ -49,7 +49,8 @@ public:
         juce::Point<float> pointer { -1, -1 }; // logical pixels; (-1, -1) for outside
         bool blink = false;                    // eyes shut
         bool settingsOpen = false;
-        int reaction = -1; // entry of the reaction table, shown as just clicked; -1 for none
+        int reaction = -1;                  // entry of the reaction table, shown as just clicked; -1 for none
+        std::optional<MeterReading> meters; // shown from now on as if audio were playing; none for the processor's
     };
 
     // Puts the scene in `pose`, with WIDE shown settled, and meters and scope taken afresh at the next frame.
@@ -70,8 +71,11 @@ public:
     // Builds one frame; true when the picture changed.
     bool renderNow();
 
-    // Records the frame's drawing commands and hit regions at time `now`.
-    void step (double now);
+    // Draws a frame at time `now` into the canvas and the hit regions, without showing it.
+    void drawFrameAt (double now);
+
+    // The next frame draws every tile again, as after a change of setting.
+    void redrawWhole() { canvas.full = true; }
 
     void mouseMove (const juce::MouseEvent& e) override { input.move (e); }
     void mouseExit (const juce::MouseEvent&) override { input.exit(); }
@@ -85,13 +89,42 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The model the screen shows and changes.
+    Parameters& parameterModel() { return parameters; }
+    Settings& displaySettings() { return settings; }
+    Presets& presetLibrary() { return presets; }
+
+    // The last frame: its drawing commands and pixels, the palette it was
+    // drawn in, its clickable regions and what the CRT made of it.
+    const pixel::Canvas& frameCanvas() const { return canvas; }
+    const Palette& framePalette() const { return *palette; }
+    const Hits& clickRegions() const { return hits; }
+    const Crt& crtView() const { return crt; }
+
+    // The pointer, the page open, the message and the reaction; tests and
+    // tools pose the screen through it.
+    ScreenState& sharedState() { return state; }
+    const ScreenState& sharedState() const { return state; }
+
+    SceneView& sceneView() { return scene; }
+
+    // A wheel burst ends once no notch came for 300 ms.
+    void endIdleWheelGesture (double now) { input.endIdleWheelGesture (now); }
+
+    // What a click on control `id` does, without the pointer.
+    void clickOn (int id) { actions.click (id); }
+    // A newer version is known, so the version row can be clicked.
+    bool offersUpdate() const { return actions.offersUpdate(); }
+
+    // How a click on a link opens its page; tests replace it to see the address.
+    void openPagesWith (std::function<void (const juce::URL&)> open) { actions.openPagesWith (std::move (open)); }
+
 private:
     ProcessorLink& processor;
     juce::ValueTree ui;
     juce::SharedResourcePointer<services::UpdateCheck> update;
     ScreenClock clock;
 
-public:
     // The model the screen shows and changes.
     Parameters parameters { processor.parameterPort() };
     Settings settings;
@@ -115,7 +148,6 @@ public:
     SceneView scene;
     SettingsPage settingsPage { settings, *update };
 
-private:
     // QL_NO_INCR in the environment repaints every frame whole.
     static pixel::Canvas::Repaint repaintAsked();
 
@@ -128,6 +160,7 @@ private:
     void upkeep();
     void timerCallback() override;
     void settingChanged (int row);
+    void step (double now);
     juce::RectangleList<int> repaintArea() const;
 
     // Frames follow the display's refresh, which the window already wakes for;

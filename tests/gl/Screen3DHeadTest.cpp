@@ -14,8 +14,8 @@ namespace
 // The pixel figure's body colour in the mascot's area.
 bool hasPixelFigure (const Screen& s)
 {
-    const auto k = s.canvas.scale;
-    for (const auto& c : s.canvas.cmds)
+    const auto k = s.frameCanvas().scale;
+    for (const auto& c : s.frameCanvas().cmds)
         if (c.type == pixel::Canvas::Cmd::Rect && c.colour == 0xFF9DFF6A && c.y0 >= 21 * k && c.y1 <= 133 * k)
             return true;
     return false;
@@ -32,8 +32,8 @@ protected:
         auto& s = screen();
         if (! s.isOnDesktop())
         {
-            s.scene.motion.nextBlink = ScreenClock::real() + 100;
-            s.scene.motion.blinkStart = -9;
+            s.sceneView().mascotMotion().nextBlink = ScreenClock::real() + 100;
+            s.sceneView().mascotMotion().blinkStart = -9;
             s.setBounds (0, 0, 960, 600);
             s.addToDesktop (0);
             s.setVisible (true);
@@ -44,13 +44,13 @@ protected:
     // Draws frames until the canvas shows a 3D image (or OpenGL has failed).
     bool framesUntil3D()
     {
-        return waitFor ([this] { screen().renderNow(); return ! blits().empty() || screen().scene.figure3D.renderer.hasFailed(); });
+        return waitFor ([this] { screen().renderNow(); return ! blits().empty() || screen().sceneView().openGlFailed(); });
     }
 
     std::vector<const pixel::Canvas::Cmd*> blits() const
     {
         std::vector<const pixel::Canvas::Cmd*> found;
-        for (const auto& c : screenPtr->canvas.cmds)
+        for (const auto& c : screenPtr->frameCanvas().cmds)
             if (c.type == pixel::Canvas::Cmd::Blit)
                 found.push_back (&c);
         return found;
@@ -79,32 +79,32 @@ TEST_F (Screen3DHead, Shows2DUntilTheFirstImageThenRendersOnlyOnChange)
 {
     auto& s = shown ("HD", 1);
     s.renderNow();
-    ASSERT_TRUE (s.scene.figure3D.renderer.attached());
+    ASSERT_TRUE (s.sceneView().figure3DView().renderer.attached());
     EXPECT_TRUE (blits().empty());
     EXPECT_TRUE (drawsPixelFigure());
 
     ASSERT_TRUE (framesUntil3D());
-    ASSERT_FALSE (s.scene.figure3D.renderer.hasFailed());
+    ASSERT_FALSE (s.sceneView().openGlFailed());
     EXPECT_FALSE (drawsPixelFigure());
-    EXPECT_EQ (s.scene.figure3D.current.width, 300);
-    EXPECT_EQ (s.scene.figure3D.current.height, 112);
+    EXPECT_EQ (s.sceneView().figure3DView().current.width, 300);
+    EXPECT_EQ (s.sceneView().figure3DView().current.height, 112);
     EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 10, 21, 300, 112, 255 } }));
 
-    const auto images = s.scene.figure3D.renderer.rendered();
+    const auto images = s.sceneView().figure3DView().renderer.rendered();
     for (int i = 0; i < 10; ++i)
     {
         s.renderNow();
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-    EXPECT_EQ (s.scene.figure3D.renderer.rendered(), images);
+    EXPECT_EQ (s.sceneView().figure3DView().renderer.rendered(), images);
     EXPECT_FALSE (s.renderNow());
 
     // A new pose is rendered, after the renderer's rest, and replaces the image.
     setPlain (paramId::wide, 1.0f);
     ASSERT_TRUE (waitFor ([&] {
         s.renderNow();
-        const auto& renderer = s.scene.figure3D.renderer;
-        return s.scene.motion.shownWide > 0.999f && renderer.rendered() > images && s.scene.figure3D.current.id == renderer.rendered();
+        const auto& renderer = s.sceneView().figure3DView().renderer;
+        return s.sceneView().mascotMotion().shownWide > 0.999f && renderer.rendered() > images && s.sceneView().figure3DView().current.id == renderer.rendered();
     }));
 }
 
@@ -118,8 +118,8 @@ TEST_F (Screen3DHead, RenderSizeAndPlacementFollowHeadAndScale)
     for (const auto& c : { Case { "PIXEL", 2, 150, 56 }, Case { "PIXEL", 4, 150, 56 }, Case { "HD", 2, 600, 224 } })
     {
         auto& s = shown (c.head, c.scale);
-        ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.scene.figure3D.current.width == c.w && ! blits().empty(); })) << c.head << c.scale;
-        EXPECT_EQ (s.scene.figure3D.current.height, c.h);
+        ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.sceneView().figure3DView().current.width == c.w && ! blits().empty(); })) << c.head << c.scale;
+        EXPECT_EQ (s.sceneView().figure3DView().current.height, c.h);
         EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 10 * c.scale, 21 * c.scale, 300 * c.scale, 112 * c.scale, 255 } }));
     }
 }
@@ -136,7 +136,7 @@ TEST_F (Screen3DHead, GhostInDoubleAndHaas)
 
     // DOUBLE at clock 1: round (sin 1.3 * 7) = 7 sprite pixels.
     setPlain (paramId::wideMode, (float) WideMode::doubler);
-    s.scene.motion.animClock = 1.0;
+    s.sceneView().mascotMotion().animClock = 1.0;
     s.renderNow();
     EXPECT_EQ (placements(), (std::set<std::array<int, 5>> { { 20 + 28, 42, 600, 224, 104 }, { 20, 42, 600, 224, 255 } }));
 
@@ -160,9 +160,9 @@ TEST_F (Screen3DHead, GhostStaysInsideTheSceneFrame)
                                                      { { WideMode::doubler, HaasSide::right, 1.0 }, { WideMode::doubler, HaasSide::right, 3.6 } } };
     setPlain (paramId::wide, 1.0f);
     auto& s = shown ("PIXEL", 2);
-    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.scene.motion.shownWide > 0.999f && s.scene.figure3D.current.id == s.scene.figure3D.renderer.rendered(); }));
-    ASSERT_FALSE (s.scene.figure3D.renderer.hasFailed());
-    const auto inside = s.canvas.deviceArea (sceneInside);
+    ASSERT_TRUE (waitFor ([&] { s.renderNow(); return s.sceneView().mascotMotion().shownWide > 0.999f && s.sceneView().figure3DView().current.id == s.sceneView().figure3DView().renderer.rendered(); }));
+    ASSERT_FALSE (s.sceneView().openGlFailed());
+    const auto inside = s.frameCanvas().deviceArea (sceneInside);
     const auto rows = juce::Range<int> (21 * 2, 133 * 2);
 
     // The image's rows left and right of the frame, as drawn for one shift.
@@ -170,12 +170,12 @@ TEST_F (Screen3DHead, GhostStaysInsideTheSceneFrame)
         setPlain (paramId::wideMode, (float) shift.mode);
         setPlain (paramId::haasSide, (float) shift.side);
         // The scene takes up a new mode with its next state, a few frames on.
-        EXPECT_TRUE (waitFor ([&] { s.scene.motion.animClock = shift.clock; s.renderNow(); return placements().size() == 2; }));
+        EXPECT_TRUE (waitFor ([&] { s.sceneView().mascotMotion().animClock = shift.clock; s.renderNow(); return placements().size() == 2; }));
         for (const auto* blit : blits())
             EXPECT_TRUE (inside.contains (juce::Rectangle<int>::leftTopRightBottom (blit->x0, blit->y0, blit->x1, blit->y1)));
 
         std::vector<uint32_t> pixels;
-        const juce::Image::BitmapData data (s.canvas.img, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData data (s.frameCanvas().img, juce::Image::BitmapData::readOnly);
         for (int y = rows.getStart(); y < rows.getEnd(); ++y)
             for (int x = 0; x < data.width; ++x)
                 if (x < inside.getX() || x >= inside.getRight())
@@ -221,27 +221,27 @@ TEST_F (Screen3DHead, FailureSwitchesToThe2DFigureForGood)
     ASSERT_TRUE (framesUntil3D());
 
     // A frame buffer the driver cannot make.
-    s.scene.figure3D.renderer.post (Figure3D::uniforms (s.scene.motion.st), 1 << 16, 4);
-    ASSERT_TRUE (waitFor ([&] { return s.scene.figure3D.renderer.hasFailed(); }));
+    s.sceneView().figure3DView().renderer.post (Figure3D::uniforms (s.sceneView().mascotMotion().st), 1 << 16, 4);
+    ASSERT_TRUE (waitFor ([&] { return s.sceneView().openGlFailed(); }));
 
     s.renderNow();
-    EXPECT_EQ (s.scene.headInUse(), "2D");
-    EXPECT_FALSE (s.scene.figure3D.renderer.attached());
-    EXPECT_EQ (s.scene.figure3D.current.pixels, nullptr);
+    EXPECT_EQ (s.sceneView().headInUse(), "2D");
+    EXPECT_FALSE (s.sceneView().figure3DView().renderer.attached());
+    EXPECT_EQ (s.sceneView().figure3DView().current.pixels, nullptr);
     EXPECT_TRUE (blits().empty());
     EXPECT_TRUE (drawsPixelFigure());
 
     shown ("PIXEL", 1).renderNow();
-    EXPECT_FALSE (s.scene.figure3D.renderer.attached());
+    EXPECT_FALSE (s.sceneView().figure3DView().renderer.attached());
     EXPECT_TRUE (blits().empty());
 
     // The settings page says why, whatever HEAD is stored (as text from X2 on;
     // the middle dot between "2D " and " NO GPU" is a drawn symbol).
     processor.uiTree.setProperty ("d", 3, nullptr);
-    s.state.settingsOpen = true;
+    s.sharedState().settingsOpen = true;
     s.renderNow();
     const auto saysNoGpu = [&s] {
-        return std::any_of (s.canvas.cmds.begin(), s.canvas.cmds.end(),
+        return std::any_of (s.frameCanvas().cmds.begin(), s.frameCanvas().cmds.end(),
                             [] (const auto& c) { return c.type == pixel::Canvas::Cmd::Text && c.text == " NO GPU"; });
     };
     EXPECT_TRUE (saysNoGpu());
@@ -250,10 +250,10 @@ TEST_F (Screen3DHead, FailureSwitchesToThe2DFigureForGood)
     processor.uiTree.setProperty ("head", "SCOPE", nullptr);
     s.renderNow();
     EXPECT_FALSE (saysNoGpu());
-    s.state.settingsOpen = false;
+    s.sharedState().settingsOpen = false;
     s.renderNow();
-    EXPECT_EQ (s.scene.headInUse(), "SCOPE");
-    EXPECT_TRUE (s.scene.scope.watching());
+    EXPECT_EQ (s.sceneView().headInUse(), "SCOPE");
+    EXPECT_TRUE (s.sceneView().scopeView().watching());
     EXPECT_FALSE (drawsPixelFigure());
 }
 
@@ -272,7 +272,7 @@ TEST_F (Screen3DHead, ReopeningAndSwitchingHeadsManyTimes)
                 s.renderNow();
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
             }
-            EXPECT_EQ (s.scene.figure3D.renderer.attached(), juce::String (head) != "2D") << head;
+            EXPECT_EQ (s.sceneView().figure3DView().renderer.attached(), juce::String (head) != "2D") << head;
         }
         if (round % 2 == 1)
         {
@@ -280,7 +280,7 @@ TEST_F (Screen3DHead, ReopeningAndSwitchingHeadsManyTimes)
         }
         screenPtr.reset();
     }
-    EXPECT_FALSE (shown ("HD", 1).scene.figure3D.renderer.hasFailed());
+    EXPECT_FALSE (shown ("HD", 1).sceneView().openGlFailed());
 }
 
 // On a display without OpenGL (an X server without GLX) the editor opens and
@@ -300,8 +300,8 @@ TEST (Screen3DWithoutOpenGL, EditorOpensWithThe2DFigure)
 
     screen->renderNow();
     screen->renderNow();
-    EXPECT_TRUE (screen->scene.figure3D.renderer.hasFailed());
-    EXPECT_FALSE (screen->scene.figure3D.renderer.attached());
-    EXPECT_EQ (screen->scene.headInUse(), "2D");
+    EXPECT_TRUE (screen->sceneView().openGlFailed());
+    EXPECT_FALSE (screen->sceneView().figure3DView().renderer.attached());
+    EXPECT_EQ (screen->sceneView().headInUse(), "2D");
     EXPECT_TRUE (hasPixelFigure (*screen));
 }

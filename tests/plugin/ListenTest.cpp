@@ -90,7 +90,7 @@ TEST (Listen, MetersReadTheStereoOutputAndBypassPassesTheInput)
         processor.prepareToPlay (sampleRate, blockSize);
         processor.listen.set (listen);
         Player (processor, noise (6)).play ((int) (0.2 * sampleRate));
-        return processor.outputCorrelation.load();
+        return processor.meters().latest().correlation;
     };
     const auto stereo = correlationWhile (dsp::Listen::stereo);
     EXPECT_LT (stereo, 0.99f);

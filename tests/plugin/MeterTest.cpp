@@ -53,7 +53,7 @@ TEST (Meters, CorrelationFollowsTheOutput)
         passThroughSettings (processor);
         Player (processor, stereoOf (c.leftGain, c.rightGain)).play ((int) sampleRate);
 
-        const float correlation = processor.outputCorrelation.load();
+        const float correlation = processor.meters().latest().correlation;
         EXPECT_GE (correlation, c.low) << c.name;
         EXPECT_LE (correlation, c.high) << c.name;
     }
@@ -87,7 +87,7 @@ TEST (Meters, CorrelationIsTheRunningAverageOfEveryOutputSample)
                 }
             }
 
-            EXPECT_NEAR (processor.outputCorrelation.load(), lr / std::sqrt (ll * rr), 1.0e-5) << hostBlock << (gliding ? " gliding" : "");
+            EXPECT_NEAR (processor.meters().latest().correlation, lr / std::sqrt (ll * rr), 1.0e-5) << hostBlock << (gliding ? " gliding" : "");
         }
 }
 
@@ -99,11 +99,11 @@ TEST (Meters, CorrelationHoldsThroughSilenceUntilTooLittleIsLeft)
 
     Player silence (processor, [] (int) { return std::pair { 0.0f, 0.0f }; });
     silence.play ((int) (0.5 * sampleRate));
-    EXPECT_LT (processor.outputCorrelation.load(), -0.99f);
-    EXPECT_EQ (processor.outputPeak.load(), 0.0f);
+    EXPECT_LT (processor.meters().latest().correlation, -0.99f);
+    EXPECT_EQ (processor.meters().latest().peak, 0.0f);
 
     silence.play ((int) (4.0 * sampleRate));
-    EXPECT_EQ (processor.outputCorrelation.load(), 1.0f);
+    EXPECT_EQ (processor.meters().latest().correlation, 1.0f);
 }
 
 TEST (Meters, PeakIsTheLargestSampleOfTheLastBlock)
@@ -113,14 +113,14 @@ TEST (Meters, PeakIsTheLargestSampleOfTheLastBlock)
     Player player (processor, noise (8));
 
     const auto out = player.play (blockSize).second;
-    EXPECT_EQ (processor.outputPeak.load(), peakOf (out));
+    EXPECT_EQ (processor.meters().latest().peak, peakOf (out));
 
     setParam (processor, paramId::out, -6.0f);
     const auto gliding = player.play (37).second;
-    EXPECT_EQ (processor.outputPeak.load(), peakOf (gliding)) << "while OUTPUT glides";
+    EXPECT_EQ (processor.meters().latest().peak, peakOf (gliding)) << "while OUTPUT glides";
 
     player.play (4 * blockSize, true); // fades out, then passes through
-    EXPECT_EQ (processor.outputPeak.load(), 0.0f) << "bypassed blocks show no level";
+    EXPECT_EQ (processor.meters().latest().peak, 0.0f) << "bypassed blocks show no level";
 }
 
 TEST (Meters, ReadingsGoStaleWhenTheHostStopsCalling)
@@ -129,22 +129,27 @@ TEST (Meters, ReadingsGoStaleWhenTheHostStopsCalling)
     passThroughSettings (processor);
     Player (processor, stereoOf (1.0f, 0.5f)).play (blockSize);
 
-    const auto last = processor.lastBlockMs.load();
+    const auto last = processor.meters().stampMs();
     EXPECT_NE (last, 0u);
 
-    const auto fresh = processor.readMeters (last + QuillowProcessor::metersStaleAfterMs);
+    const auto fresh = processor.readMeters (last + OutputMeters::staleAfterMs);
     EXPECT_GT (fresh.peak, 0.1f);
 
-    const auto stale = processor.readMeters (last + QuillowProcessor::metersStaleAfterMs + 1);
+    const auto stale = processor.readMeters (last + OutputMeters::staleAfterMs + 1);
     EXPECT_EQ (stale.peak, 0.0f);
     EXPECT_EQ (stale.correlation, 1.0f);
 
     // The audio thread may stamp a block just after the reader took the time.
     EXPECT_GT (processor.readMeters (last - 1).peak, 0.1f);
+}
 
-    processor.lastBlockMs.store (0xffffff00u); // the counter wraps around
-    EXPECT_GT (processor.readMeters (0x10u).peak, 0.1f);
-    EXPECT_GT (processor.readMeters (0xfffffff0u).peak, 0.1f);
+TEST (Meters, StalenessSurvivesTheCounterWrappingAround)
+{
+    OutputMeters meters;
+    meters.publish (0.5f, 0.2f, 0xffffff00u);
+    for (const std::uint32_t nowMs : { 0x10u, 0xfffffff0u })
+        EXPECT_EQ (meters.read (nowMs).peak, 0.5f) << nowMs;
+    EXPECT_EQ (meters.read (0xffffff00u + OutputMeters::staleAfterMs + 1).peak, 0.0f);
 }
 
 TEST (Meters, ResetAndReleaseClearTheReadings)
@@ -154,6 +159,6 @@ TEST (Meters, ResetAndReleaseClearTheReadings)
     Player (processor, stereoOf (1.0f, -1.0f)).play ((int) sampleRate);
 
     processor.releaseResources();
-    EXPECT_EQ (processor.outputPeak.load(), 0.0f);
-    EXPECT_EQ (processor.outputCorrelation.load(), 1.0f);
+    EXPECT_EQ (processor.meters().latest().peak, 0.0f);
+    EXPECT_EQ (processor.meters().latest().correlation, 1.0f);
 }

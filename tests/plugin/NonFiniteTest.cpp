@@ -49,13 +49,13 @@ TEST (NonFinite, PoisonedInputSilencesThatBlockOnly)
 
             const auto silenced = player.play (blockSize).second;
             EXPECT_EQ (peakOf (silenced), 0.0f) << "mode " << mode << " poison " << poison;
-            EXPECT_EQ (processor.outputPeak.load(), 0.0f);
-            EXPECT_EQ (processor.outputCorrelation.load(), 1.0f);
+            EXPECT_EQ (processor.meters().latest().peak, 0.0f);
+            EXPECT_EQ (processor.meters().latest().correlation, 1.0f);
 
             const auto next = player.play (8 * blockSize).second;
             EXPECT_TRUE (allFinite (next)) << "mode " << mode << " poison " << poison;
             EXPECT_GT (peakOf (next), 0.1f);
-            EXPECT_TRUE (std::isfinite (processor.outputCorrelation.load()));
+            EXPECT_TRUE (std::isfinite (processor.meters().latest().correlation));
         }
 }
 

@@ -171,21 +171,21 @@ TEST_F (ThreadsMeet, AsInAHost)
         editor->setVisible (true);
         auto* screen = screenOf (*editor);
         ASSERT_NE (screen, nullptr);
-        screen->presets.folder = temporary.get();
+        screen->presetLibrary().folder = temporary.get();
         if (opening == 0)
-            screen->actions.click (controlId::save);
+            screen->clickOn (controlId::save);
 
         for (int frame = 0; frame < kFramesPerOpening; ++frame)
         {
             drawFrame (*screen, head);
-            screen->actions.click (controlId::listen);
+            screen->clickOn (controlId::listen);
             // The next factory preset, the other A/B slot, the user's preset (the list's last).
             if (frame % 3 == 0)
-                screen->actions.click (controlId::nextPreset);
+                screen->clickOn (controlId::nextPreset);
             else if (frame % 3 == 1)
-                screen->actions.click (frame % 2 == 0 ? controlId::slotA : controlId::slotB);
+                screen->clickOn (frame % 2 == 0 ? controlId::slotA : controlId::slotB);
             else
-                screen->presets.load (screen->presets.names().size() - 1, -1);
+                screen->presetLibrary().load (screen->presetLibrary().names().size() - 1, -1);
             ++frames;
         }
     }
@@ -201,7 +201,7 @@ TEST_F (ThreadsMeet, AsInAHost)
         ASSERT_NE (screen, nullptr);
         EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] {
             drawFrame (*screen, "SCOPE");
-            return screen->actions.offersUpdate();
+            return screen->offersUpdate();
         },
                                                        kStuckSeconds));
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
+#include "pixel/PixelText.h"
 #include "screen/Screen.h"
+#include "support/MeterStandIn.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +67,8 @@ protected:
     {
         if (screenPtr == nullptr)
         {
-            screenPtr = std::make_unique<Screen> (processor, settingsFile());
-            screenPtr->presets.folder = presetFolder();
+            screenPtr = std::make_unique<Screen> (link, settingsFile());
+            screenPtr->presetLibrary().folder = presetFolder();
         }
         return *screenPtr;
     }
@@ -98,9 +100,16 @@ protected:
     // Redraws at the given pixel scale and returns the canvas pixel under a logical point.
     juce::uint32 pixelAt (float x, float y)
     {
-        const auto& img = screen().canvas.img;
-        const auto s = (float) screen().canvas.scale;
+        const auto& img = screen().frameCanvas().img;
+        const auto s = (float) screen().frameCanvas().scale;
         return img.getPixelAt ((int) (x * s), (int) (y * s)).getARGB();
+    }
+
+    // A canvas that measures text as the screen's does, at its pixel scale.
+    void measureLikeTheScreen (pixel::Canvas& canvas)
+    {
+        canvas.lettering.setTypeface (pixel::loadEmbeddedTypeface());
+        canvas.scale = screen().frameCanvas().scale;
     }
 
     void renderAtScale (int scale)
@@ -170,6 +179,7 @@ protected:
     const testsupport::TemporaryFolder temporary { "quillow-screen-test" };
     const juce::File folder = temporary.get();
     QuillowProcessor processor;
+    testsupport::MeterStandIn link { processor };
     HostLog host;
     std::unique_ptr<Screen> screenPtr;
 };

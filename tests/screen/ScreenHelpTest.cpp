@@ -3,6 +3,7 @@
 #include "screen/ControlId.h"
 #include "screen/Help.h"
 #include "screen/views/HelpBubble.h"
+#include "pixel/PixelText.h"
 #include "render/Palettes.h"
 
 #include <set>
@@ -25,14 +26,7 @@ protected:
         screen();
     }
 
-    void frameAt (double time)
-    {
-        auto& s = screen();
-        s.canvas.begin (s.canvas.scale);
-        s.hits.clear();
-        s.step (time);
-        s.canvas.end();
-    }
+    void frameAt (double time) { screen().drawFrameAt (time); }
 
     // Rests the pointer on a control (at its region's centre unless given) and
     // draws the frame `rest` seconds later.
@@ -40,17 +34,18 @@ protected:
     {
         frameAt (now);
         auto& s = screen();
-        const auto hit = std::find_if (s.hits.rbegin(), s.hits.rend(), [id] (const auto& h) { return h.id == id; });
-        s.state.pointerPos = at.isOrigin() && hit != s.hits.rend() ? juce::Point<float> (hit->x + hit->w / 2, hit->y + hit->h / 2) : at;
-        s.state.hoverId = id;
-        s.state.hoverSince = now - rest;
+        const auto hit = std::find_if (s.clickRegions().rbegin(), s.clickRegions().rend(), [id] (const auto& h) { return h.id == id; });
+        s.sharedState().pointerPos = at.isOrigin() && hit != s.clickRegions().rend() ? juce::Point<float> (hit->x + hit->w / 2, hit->y + hit->h / 2) : at;
+        s.sharedState().hoverId = id;
+        s.sharedState().hoverSince = now - rest;
         frameAt (now);
     }
 
     // The bubble's box in logical pixels, from its outer shadow; empty when none is drawn.
-    juce::Rectangle<float> bubble() const
+    juce::Rectangle<float> bubble() const { return bubbleOn (screenPtr->frameCanvas()); }
+
+    static juce::Rectangle<float> bubbleOn (const pixel::Canvas& canvas)
     {
-        const auto& canvas = screenPtr->canvas;
         const auto s = (float) canvas.scale;
         for (const auto& c : canvas.cmds)
             if (c.type == pixel::Canvas::Cmd::Rect && c.colour == kBubbleShadow)
@@ -61,9 +56,9 @@ protected:
     // Text runs drawn inside the bubble in one colour.
     int runsInBubble (juce::uint32 colour) const
     {
-        const auto box = bubble() * (float) screenPtr->canvas.scale;
+        const auto box = bubble() * (float) screenPtr->frameCanvas().scale;
         int n = 0;
-        for (const auto& c : screenPtr->canvas.cmds)
+        for (const auto& c : screenPtr->frameCanvas().cmds)
             if (c.type == pixel::Canvas::Cmd::Text && c.colour == colour
                 && box.contains ((float) c.args[pixel::Canvas::Cmd::textX64] / 64.0f, (float) c.args[pixel::Canvas::Cmd::baseline] - 1))
                 ++n;
@@ -90,7 +85,7 @@ TEST_F (ScreenHelp, AppearsAfterOneSecondOfRestAndNotBefore)
     EXPECT_FALSE (bubble().isEmpty());
 
     // It stays while the pointer keeps resting.
-    screen().state.hoverSince = now - 30;
+    screen().sharedState().hoverSince = now - 30;
     frameAt (now);
     EXPECT_FALSE (bubble().isEmpty());
 }
@@ -100,15 +95,15 @@ TEST_F (ScreenHelp, HiddenWhilePressedDraggingOrSwitchedOff)
     restOn (controlId::wideBar, 2);
     ASSERT_FALSE (bubble().isEmpty());
 
-    screen().state.pointerDown = true;
+    screen().sharedState().pointerDown = true;
     frameAt (now);
     EXPECT_TRUE (bubble().isEmpty()) << "pressed";
-    screen().state.pointerDown = false;
+    screen().sharedState().pointerDown = false;
 
-    screen().state.dragId = controlId::wideBar;
+    screen().sharedState().dragId = controlId::wideBar;
     frameAt (now);
     EXPECT_TRUE (bubble().isEmpty()) << "dragging";
-    screen().state.dragId = 0;
+    screen().sharedState().dragId = 0;
 
     frameAt (now);
     EXPECT_FALSE (bubble().isEmpty()) << "back after the press";
@@ -123,7 +118,7 @@ TEST_F (ScreenHelp, NoBubbleWithoutAControlUnderThePointer)
     restOn (controlId::none, 5, { 160, 195 });
     EXPECT_TRUE (bubble().isEmpty());
 
-    screen().state.settingsOpen = true;
+    screen().sharedState().settingsOpen = true;
     restOn (controlId::settingsBody, 5);
     EXPECT_TRUE (bubble().isEmpty()) << "page body";
 
@@ -144,7 +139,7 @@ TEST_F (ScreenHelp, OpensBesideItsControlAndStaysOnScreen)
                            Place { controlId::rowRight (1), true, {}, 167, 47 },
                            Place { controlId::swatch (3), true, {}, 146, 36 } })
     {
-        screen().state.settingsOpen = c.settingsOpen;
+        screen().sharedState().settingsOpen = c.settingsOpen;
         restOn (c.id, 2, c.pointer);
         const auto box = bubble();
         ASSERT_FALSE (box.isEmpty()) << c.id;
@@ -161,29 +156,31 @@ TEST_F (ScreenHelp, OpensBesideItsControlAndStaysOnScreen)
 
 TEST_F (ScreenHelp, TheScenesBubbleFollowsThePointer)
 {
-    auto& s = screen();
-    s.state.hoverId = controlId::scene;
-    s.state.hoverSince = now - 2;
+    pixel::Canvas canvas;
+    canvas.lettering.setTypeface (pixel::loadEmbeddedTypeface());
+    ScreenState state;
+    state.hoverId = controlId::scene;
+    state.hoverSince = now - 2;
     for (const auto& [pointer, x] : { std::pair { juce::Point<float> (100, 40), 108.0f },
                                       std::pair { juce::Point<float> (120, 40), 128.0f },
                                       std::pair { juce::Point<float> (300, 60), 213.0f } })
     {
-        s.state.pointerPos = pointer;
-        s.canvas.begin (s.canvas.scale);
-        s.hits = { { controlId::scene, 6, 21, 308, 118 } };
-        helpBubble ({ s.canvas, *s.palette, s.hits, s.state, now });
-        EXPECT_EQ (bubble().getPosition(), juce::Point<float> (x, pointer.y));
+        state.pointerPos = pointer;
+        canvas.begin (2);
+        Hits hits { { controlId::scene, 6, 21, 308, 118 } };
+        helpBubble ({ canvas, screen().framePalette(), hits, state, now });
+        EXPECT_EQ (bubbleOn (canvas).getPosition(), juce::Point<float> (x, pointer.y));
     }
 }
 
 TEST_F (ScreenHelp, TheThreeRegionsOfARowShowTheSameText)
 {
-    screen().state.settingsOpen = true;
+    screen().sharedState().settingsOpen = true;
     juce::StringArray seen;
     for (const auto id : { controlId::row (4), controlId::rowLeft (4), controlId::rowRight (4) })
     {
         restOn (id, 2);
-        seen.add (textRuns (screen().canvas).joinIntoString ("|"));
+        seen.add (textRuns (screen().frameCanvas()).joinIntoString ("|"));
     }
     EXPECT_TRUE (seen[0].contains ("FRAME RATE|IMAGES PER SECOND")) << seen[0];
     EXPECT_EQ (seen[0], seen[1]);
@@ -193,13 +190,13 @@ TEST_F (ScreenHelp, TheThreeRegionsOfARowShowTheSameText)
 TEST_F (ScreenHelp, HintLinesFollowTheDescriptionInTheDimColour)
 {
     restOn (controlId::outputBar, 2);
-    EXPECT_EQ (runsInBubble (screen().palette->colour[13]), 1);
-    EXPECT_EQ (runsInBubble (screen().palette->colour[15]), 1);
+    EXPECT_EQ (runsInBubble (screen().framePalette().colour[13]), 1);
+    EXPECT_EQ (runsInBubble (screen().framePalette().colour[15]), 1);
     EXPECT_EQ (bubble().getHeight(), 7.0f * 2 + 17);
 
     restOn (controlId::save, 2);
-    EXPECT_GE (runsInBubble (screen().palette->colour[13]), 1);
-    EXPECT_EQ (runsInBubble (screen().palette->colour[15]), 0) << "an entry without a hint";
+    EXPECT_GE (runsInBubble (screen().framePalette().colour[13]), 1);
+    EXPECT_EQ (runsInBubble (screen().framePalette().colour[15]), 0) << "an entry without a hint";
 }
 
 TEST_F (ScreenHelp, EveryControlOfTheScreenHasAnEntry)
@@ -207,9 +204,9 @@ TEST_F (ScreenHelp, EveryControlOfTheScreenHasAnEntry)
     std::set<int> ids { controlId::scene };
     for (bool open : { false, true })
     {
-        screen().state.settingsOpen = open;
+        screen().sharedState().settingsOpen = open;
         screen().renderNow();
-        for (const auto& h : screen().hits)
+        for (const auto& h : screen().clickRegions())
             ids.insert (h.id);
     }
     for (const auto id : ids)
@@ -248,7 +245,7 @@ TEST_F (ScreenHelp, TheCorrLabelExplainsListen)
 {
     restOn (controlId::listen, 1.2);
     ASSERT_FALSE (bubble().isEmpty());
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("LISTEN"));
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("LISTEN"));
     EXPECT_EQ (helpText (helpKey (controlId::listen)),
                juce::StringArray ({ "LISTEN", "Click to hear the mono sum, then the side alone, then stereo again.",
                                     "Not saved: every project opens in stereo." }));

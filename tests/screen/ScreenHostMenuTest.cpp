@@ -89,8 +89,8 @@ TEST_F (ScreenHostMenu, ShowsTheHostsMenuForTheControlsParameterAtThePointer)
     // Asking for the menu changes nothing of its own.
     EXPECT_TRUE (host.begun.isEmpty());
     EXPECT_TRUE (host.changed.isEmpty());
-    EXPECT_FALSE (s.state.pointerDown);
-    EXPECT_EQ (s.state.dragId, 0);
+    EXPECT_FALSE (s.sharedState().pointerDown);
+    EXPECT_EQ (s.sharedState().dragId, 0);
 }
 
 TEST_F (ScreenHostMenu, NoMenuElsewhereOrUnderTheSettingsPage)
@@ -102,7 +102,7 @@ TEST_F (ScreenHostMenu, NoMenuElsewhereOrUnderTheSettingsPage)
         rightClick (s, at, kRightButton);
     EXPECT_TRUE (fakeHost.shown.empty());
 
-    s.state.settingsOpen = true;
+    s.sharedState().settingsOpen = true;
     s.renderNow();
     rightClick (s, { 140, 150 }, kRightButton);
     rightClick (s, { 160, 80 }, kRightButton);
@@ -120,7 +120,7 @@ TEST_F (ScreenHostMenu, WithoutAHostMenuARightClickChangesNothing)
 
     EXPECT_EQ (processor.apvts.copyState().toXmlString(), before);
     EXPECT_TRUE (host.begun.isEmpty());
-    EXPECT_FALSE (s.state.pointerDown);
-    EXPECT_EQ (s.state.dragId, 0);
-    EXPECT_FALSE (s.state.reaction.has_value());
+    EXPECT_FALSE (s.sharedState().pointerDown);
+    EXPECT_EQ (s.sharedState().dragId, 0);
+    EXPECT_FALSE (s.sharedState().reaction.has_value());
 }

@@ -19,9 +19,9 @@ using ScreenLifecycle = ScreenFixture;
 TEST_F (ScreenLifecycle, StartsShowingTheCurrentWidthWithAPicture)
 {
     setPlain ("wide", 0.8f);
-    EXPECT_FLOAT_EQ (screen().scene.motion.shownWide, 0.8f);
-    EXPECT_EQ (screen().canvas.img.getWidth(), 960);
-    EXPECT_FALSE (screen().hits.empty());
+    EXPECT_FLOAT_EQ (screen().sceneView().mascotMotion().shownWide, 0.8f);
+    EXPECT_EQ (screen().frameCanvas().img.getWidth(), 960);
+    EXPECT_FALSE (screen().clickRegions().empty());
 }
 
 TEST_F (ScreenLifecycle, ClosingDuringADragEndsItsGesture)
@@ -39,8 +39,8 @@ TEST_F (ScreenLifecycle, ClosingDuringADragEndsItsGesture)
         p->addListener (&log);
         // As a press on the control leaves it: its gesture open.
         if (const auto* param = dragTarget::paramOf (c.dragId))
-            screen().parameters.beginGesture (param);
-        screen().state.dragId = c.dragId;
+            screen().parameterModel().beginGesture (param);
+        screen().sharedState().dragId = c.dragId;
         screenPtr.reset();
         p->removeListener (&log);
         EXPECT_EQ (log.ended, c.ended) << c.dragId;

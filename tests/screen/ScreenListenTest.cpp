@@ -37,7 +37,7 @@ TEST_F (ScreenListen, TheLabelSaysMonoOrSideAndBlinks)
     const auto labelAt = [this] (double seconds) {
         screen().holdTime (seconds);
         renderAtScale (2);
-        for (const auto& c : screen().canvas.cmds)
+        for (const auto& c : screen().frameCanvas().cmds)
             if (c.type == pixel::Canvas::Cmd::Text && (c.text == "CORR" || c.text == "MONO" || c.text == "SIDE"))
                 return std::pair { c.text, c.colour };
         return std::pair { juce::String(), juce::uint32 {} };
@@ -47,7 +47,7 @@ TEST_F (ScreenListen, TheLabelSaysMonoOrSideAndBlinks)
     EXPECT_EQ (normal.first, "CORR");
 
     processor.listen.set (dsp::Listen::mono);
-    EXPECT_EQ (labelAt (10.2), std::pair (juce::String ("MONO"), screen().palette->colour[17]));
+    EXPECT_EQ (labelAt (10.2), std::pair (juce::String ("MONO"), screen().framePalette().colour[17]));
     EXPECT_EQ (labelAt (10.7).first, "") << "off for the second half of each second";
 
     processor.listen.set (dsp::Listen::side);
@@ -55,6 +55,6 @@ TEST_F (ScreenListen, TheLabelSaysMonoOrSideAndBlinks)
 
     for (int r = 0; r < Settings::numRows; ++r)
         if (juce::String (Settings::row (r).key) == uiKey::eco)
-            screen().settings.set (r, "ON");
+            screen().displaySettings().set (r, "ON");
     EXPECT_EQ (labelAt (11.7).first, "SIDE") << "steady in eco mode";
 }

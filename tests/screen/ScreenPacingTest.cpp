@@ -75,11 +75,10 @@ TEST_F (ScreenLevel, OutputPeakCountsOnlyWhileAudioFlows)
 {
     // Built first: building it on a busy machine can take longer than the staleness limit.
     auto& s = screen();
-    processor.outputPeak.store (0.5f);
-    processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
+    link.publish (0.5f, 1.0f, juce::Time::getMillisecondCounter());
     EXPECT_EQ (s.outputLevel(), 0.5f);
 
-    processor.lastBlockMs.store (juce::Time::getMillisecondCounter() - 500);
+    link.publish (0.5f, 1.0f, juce::Time::getMillisecondCounter() - 500);
     EXPECT_EQ (s.outputLevel(), 0.0f);
 }
 
@@ -96,37 +95,35 @@ TEST_F (ScreenPace, FrameRateFollowsWhatTheScreenIsDoing)
     const std::vector<Case> cases {
         { "resting in silence", [] (Screen&, double) {}, 20 },
         { "resting with audio", [this] (Screen&, double) {
-             processor.outputPeak.store (0.1f);
-             processor.lastBlockMs.store (juce::Time::getMillisecondCounter());
+             link.publish (0.1f, 1.0f, juce::Time::getMillisecondCounter());
          },
           15 },
         { "audio stopped long ago", [this] (Screen&, double) {
-             processor.outputPeak.store (0.1f);
-             processor.lastBlockMs.store (juce::Time::getMillisecondCounter() - 1000);
+             link.publish (0.1f, 1.0f, juce::Time::getMillisecondCounter() - 1000);
          },
           20 },
-        { "pointer just moved", [] (Screen& s, double now) { s.state.lastPointerActivity = now - 0.1; }, 30 },
-        { "pointer moved a while ago", [] (Screen& s, double now) { s.state.lastPointerActivity = now - 0.5; }, 20 },
+        { "pointer just moved", [] (Screen& s, double now) { s.sharedState().lastPointerActivity = now - 0.1; }, 30 },
+        { "pointer moved a while ago", [] (Screen& s, double now) { s.sharedState().lastPointerActivity = now - 0.5; }, 20 },
         { "pointer just moved at 60", [this] (Screen& s, double now) {
              processor.uiTree.setProperty ("fps", "60", nullptr);
-             s.state.lastPointerActivity = now - 0.1;
+             s.sharedState().lastPointerActivity = now - 0.1;
          },
           60 },
-        { "dragging", [] (Screen& s, double) { s.state.dragId = 12; }, 30 },
-        { "message showing", [] (Screen& s, double now) { s.state.message = Message { "HI", now + 1 }; }, 30 },
-        { "message over", [] (Screen& s, double now) { s.state.message = Message { "HI", now - 1 }; }, 20 },
-        { "mascot reacting", [] (Screen& s, double now) { s.state.reaction = Reaction { "HOP!", true, now }; }, 30 },
+        { "dragging", [] (Screen& s, double) { s.sharedState().dragId = 12; }, 30 },
+        { "message showing", [] (Screen& s, double now) { s.sharedState().message = Message { "HI", now + 1 }; }, 30 },
+        { "message over", [] (Screen& s, double now) { s.sharedState().message = Message { "HI", now - 1 }; }, 20 },
+        { "mascot reacting", [] (Screen& s, double now) { s.sharedState().reaction = Reaction { "HOP!", true, now }; }, 30 },
         { "width catching up", [this] (Screen&, double) { setPlain ("wide", 0.9f); }, 30 },
         { "width catching up under the settings page", [this] (Screen& s, double) {
              setPlain ("wide", 0.9f);
-             s.state.settingsOpen = true;
+             s.sharedState().settingsOpen = true;
          },
           20 },
         { "eco resting", [this] (Screen&, double) { processor.uiTree.setProperty ("eco", "ON", nullptr); }, 15 },
         { "eco with pointer at 60", [this] (Screen& s, double now) {
              processor.uiTree.setProperty ("eco", "ON", nullptr);
              processor.uiTree.setProperty ("fps", "60", nullptr);
-             s.state.lastPointerActivity = now;
+             s.sharedState().lastPointerActivity = now;
          },
           30 },
     };
@@ -135,7 +132,7 @@ TEST_F (ScreenPace, FrameRateFollowsWhatTheScreenIsDoing)
     {
         processor.uiTree.removeProperty ("eco", nullptr);
         processor.uiTree.removeProperty ("fps", nullptr);
-        processor.lastBlockMs.store (0);
+        link.publish (0.0f, 1.0f, 0);
         setPlain ("wide", 0.5f);
         screenPtr.reset();
 

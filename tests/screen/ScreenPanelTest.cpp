@@ -53,18 +53,18 @@ TEST_F (ScreenPanel, AddsTheControlRegionsInDrawingOrder)
         { 14, 200, 160, 114, 16 },
         { 15, 200, 178, 114, 16 },
     };
-    EXPECT_EQ (screen().hits, expected);
+    EXPECT_EQ (screen().clickRegions(), expected);
 }
 
 TEST_F (ScreenPanel, TheSettingsPageLeavesOnlyItsTwoButtonsClickable)
 {
-    screen().state.settingsOpen = true;
+    screen().sharedState().settingsOpen = true;
     screen().renderNow();
-    ASSERT_GE (screen().hits.size(), 3u);
-    EXPECT_EQ (screen().hits[0].id, 1);
-    EXPECT_EQ (screen().hits[1].id, 2);
-    EXPECT_EQ (screen().hits[2].id, 18);
-    for (const auto& h : screen().hits)
+    ASSERT_GE (screen().clickRegions().size(), 3u);
+    EXPECT_EQ (screen().clickRegions()[0].id, 1);
+    EXPECT_EQ (screen().clickRegions()[1].id, 2);
+    EXPECT_EQ (screen().clickRegions()[2].id, 18);
+    for (const auto& h : screen().clickRegions())
         EXPECT_FALSE ((h.id >= 3 && h.id <= 15) || (h.id >= 40 && h.id <= 44)) << h.id;
 }
 
@@ -83,6 +83,8 @@ TEST_F (ScreenPanel, FitsThePresetNameIntoItsField)
 {
     // At pixel scale 1 a text of n characters is 4n - 1 pixels wide.
     renderAtScale (1);
+    pixel::Canvas measure;
+    measureLikeTheScreen (measure);
     struct Case
     {
         const char* name;
@@ -92,7 +94,7 @@ TEST_F (ScreenPanel, FitsThePresetNameIntoItsField)
                            Case { "FIFTEEN LETTERS", "FIFTEEN LETT.." },
                            Case { "ABCDEFGHIJK MNOP", "ABCDEFGHIJK.." },
                            Case { "", "" } })
-        EXPECT_EQ (PanelView::fitPresetName (screen().canvas, c.name), juce::String (c.shown)) << c.name;
+        EXPECT_EQ (PanelView::fitPresetName (measure, c.name), juce::String (c.shown)) << c.name;
 }
 
 TEST_F (ScreenPanel, HoveredAndDraggedFramesTurnWhite)
@@ -100,11 +102,11 @@ TEST_F (ScreenPanel, HoveredAndDraggedFramesTurnWhite)
     renderAtScale (1);
     const auto saveTop = pixelAt (225, 6);
     const auto wideTop = pixelAt (140, 142);
-    EXPECT_EQ (saveTop, screen().palette->colour[5]);
-    EXPECT_EQ (wideTop, screen().palette->colour[5]);
+    EXPECT_EQ (saveTop, screen().framePalette().colour[5]);
+    EXPECT_EQ (wideTop, screen().framePalette().colour[5]);
 
-    screen().state.hoverId = 5;
-    screen().state.dragId = 11;
+    screen().sharedState().hoverId = 5;
+    screen().sharedState().dragId = 11;
     screen().renderNow();
     EXPECT_EQ (pixelAt (225, 6), kWhite);
     EXPECT_EQ (pixelAt (140, 142), kWhite);
@@ -140,20 +142,20 @@ TEST_F (ScreenPanel, ChorusAndHaasButtonsNameTheirVariant)
     setPlain ("wideMode", 1);
     setPlain ("chorusType", 0);
     screen().renderNow();
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("CHORUS I"));
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("CHORUS I"));
 
     setPlain ("chorusType", 2);
     screen().renderNow();
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("CH I+II"));
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("CH I+II"));
 
     setPlain ("wideMode", 4);
     setPlain ("haasSide", 1);
     screen().renderNow();
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("HAAS DELAY L"));
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("HAAS DELAY L"));
     setPlain ("haasSide", 0);
     screen().renderNow();
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("HAAS DELAY R"));
-    EXPECT_FALSE (textRuns (screen().canvas).contains ("HAAS"));
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("HAAS DELAY R"));
+    EXPECT_FALSE (textRuns (screen().frameCanvas()).contains ("HAAS"));
 }
 
 TEST_F (ScreenPanel, TheWideBarShowsTheHaasDelay)
@@ -162,8 +164,8 @@ TEST_F (ScreenPanel, TheWideBarShowsTheHaasDelay)
     setPlain ("wide", 1.0f);
     setPlain ("wideMode", 4);
     screen().renderNow();
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("30.0 MS"));
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("30.0 MS"));
     setPlain ("wideMode", 3);
     screen().renderNow();
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("100 %"));
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("100 %"));
 }

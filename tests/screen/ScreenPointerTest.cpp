@@ -63,7 +63,7 @@ TEST_F (ScreenPointer, DraggingABarFollowsThePointerAndClampsAsOneGesture)
         host.clear();
 
         press (trackX (bar.x, 0.2f), bar.y);
-        EXPECT_EQ (screen().state.dragId, bar.id);
+        EXPECT_EQ (screen().sharedState().dragId, bar.id);
         EXPECT_NEAR (normalised (bar.param), 0.2f, 1e-4f);
 
         drag (trackX (bar.x, 0.9f), bar.y + 30);
@@ -76,7 +76,7 @@ TEST_F (ScreenPointer, DraggingABarFollowsThePointerAndClampsAsOneGesture)
         // Releasing over another control ends the drag and nothing else.
         release (60, 150);
         expectOneGesture (bar.param);
-        EXPECT_EQ (screen().state.dragId, 0);
+        EXPECT_EQ (screen().sharedState().dragId, 0);
         EXPECT_EQ ((int) plain (paramId::wideMode), (int) WideMode::spread);
     }
 }
@@ -140,7 +140,7 @@ TEST_F (ScreenPointer, MascotDragWidensAwayFromTheCentre)
 
         EXPECT_NEAR (plain (paramId::wide), c.expected, 1e-5f) << c.pressX << " by " << c.moveBy;
         expectOneGesture (paramId::wide);
-        EXPECT_FALSE (screen().state.reaction.has_value()) << "a drag is no click";
+        EXPECT_FALSE (screen().sharedState().reaction.has_value()) << "a drag is no click";
     }
 }
 
@@ -150,13 +150,13 @@ TEST_F (ScreenPointer, MascotClickReactsUnlessThePressMovedMoreThanTwoPixels)
     const auto pixel = 320.0f / 1000.0f;
     for (const auto& [pixels, reacts] : { std::pair { 2, true }, std::pair { 3, false } })
     {
-        screen().state.reaction.reset();
+        screen().sharedState().reaction.reset();
         setPlain (paramId::wide, 0.5f);
         press (200, 80);
         drag (200 + (float) pixels * pixel, 80);
         EXPECT_NEAR (plain (paramId::wide), 0.5f + (float) pixels * pixel / 120, 1e-5f) << "WIDE follows";
         release (200 + (float) pixels * pixel, 80);
-        EXPECT_EQ (screen().state.reaction.has_value(), reacts) << pixels;
+        EXPECT_EQ (screen().sharedState().reaction.has_value(), reacts) << pixels;
     }
 }
 
@@ -168,8 +168,8 @@ TEST_F (ScreenPointer, ReactionsComeFromTheTableAndNeverRepeat)
     for (int i = 0; i < 60; ++i)
     {
         click (200, 80);
-        ASSERT_TRUE (screen().state.reaction.has_value());
-        const auto& r = *screen().state.reaction;
+        ASSERT_TRUE (screen().sharedState().reaction.has_value());
+        const auto& r = *screen().sharedState().reaction;
         ASSERT_EQ (table.count (r.text), 1u) << r.text;
         EXPECT_EQ (r.happy, table.at (r.text));
         EXPECT_NE (r.text, previous);
@@ -188,8 +188,8 @@ TEST_F (ScreenPointer, PopupMenuClicksDoNothing)
                                     std::pair { 40.0f, 187.0f }, std::pair { 296.0f, 12.0f } })
         {
             press (x, y, 1, mods);
-            EXPECT_FALSE (screen().state.pointerDown);
-            EXPECT_EQ (screen().state.dragId, 0);
+            EXPECT_FALSE (screen().sharedState().pointerDown);
+            EXPECT_EQ (screen().sharedState().dragId, 0);
             release (x, y, 1, mods);
         }
 
@@ -200,8 +200,8 @@ TEST_F (ScreenPointer, PopupMenuClicksDoNothing)
         release (x, y);
     }
     expectNothingHeard();
-    EXPECT_FALSE (screen().state.settingsOpen);
-    EXPECT_FALSE (screen().state.reaction.has_value());
+    EXPECT_FALSE (screen().sharedState().settingsOpen);
+    EXPECT_FALSE (screen().sharedState().reaction.has_value());
 }
 
 TEST_F (ScreenPointer, MultiClicksActOnceOnTogglesAndOnEveryClickElsewhere)
@@ -212,8 +212,8 @@ TEST_F (ScreenPointer, MultiClicksActOnceOnTogglesAndOnEveryClickElsewhere)
     };
 
     doubleClick (296, 12);
-    EXPECT_TRUE (screen().state.settingsOpen);
-    screen().state.settingsOpen = false;
+    EXPECT_TRUE (screen().sharedState().settingsOpen);
+    screen().sharedState().settingsOpen = false;
 
     doubleClick (271, 12);
     EXPECT_TRUE ((bool) processor.uiTree[uiKey::help]);
@@ -229,27 +229,27 @@ TEST_F (ScreenPointer, MultiClicksActOnceOnTogglesAndOnEveryClickElsewhere)
     click (296, 12);
     screen().renderNow();
     doubleClick (100, 85.5); // frame rate: two options
-    EXPECT_EQ (screen().settings.get (uiKey::fps), "60");
+    EXPECT_EQ (screen().displaySettings().get (uiKey::fps), "60");
 
     doubleClick (279, 52.5); // pixels: four options
-    EXPECT_EQ (screen().settings.get (uiKey::pixels), "1");
+    EXPECT_EQ (screen().displaySettings().get (uiKey::pixels), "1");
 
     doubleClick (217, 63.5); // CRT: three options, OFF before the clicks
-    EXPECT_EQ (screen().settings.get (uiKey::crt), "STRONG");
+    EXPECT_EQ (screen().displaySettings().get (uiKey::crt), "STRONG");
 }
 
 TEST_F (ScreenPointer, CyclingAStoredValueOutsideTheOptionsStartsFromTheDefault)
 {
     processor.uiTree.setProperty (uiKey::head, "hd", nullptr);
-    screen().settings.cycle (3, +1);
-    EXPECT_EQ (screen().settings.get (uiKey::head), "PIXEL");
+    screen().displaySettings().cycle (3, +1);
+    EXPECT_EQ (screen().displaySettings().get (uiKey::head), "PIXEL");
 
     processor.uiTree.setProperty (uiKey::head, "hd", nullptr);
-    screen().settings.cycle (3, -1);
-    EXPECT_EQ (screen().settings.get (uiKey::head), "SCOPE");
+    screen().displaySettings().cycle (3, -1);
+    EXPECT_EQ (screen().displaySettings().get (uiKey::head), "SCOPE");
 
-    screen().settings.cycle (3, +1);
-    EXPECT_EQ (screen().settings.get (uiKey::head), "HD") << "wraps at the end";
+    screen().displaySettings().cycle (3, +1);
+    EXPECT_EQ (screen().displaySettings().get (uiKey::head), "HD") << "wraps at the end";
 }
 
 TEST_F (ScreenPointer, TheControlUnderTheReleaseActs)
@@ -266,23 +266,23 @@ TEST_F (ScreenPointer, ChorusAndHaasCycleWhenClickedAgain)
     click (60, 149);
     EXPECT_EQ ((int) plain (paramId::wideMode), (int) WideMode::chorus);
     EXPECT_EQ ((int) plain (paramId::chorusType), (int) ChorusType::one) << "choosing keeps the type";
-    EXPECT_FALSE (screen().state.message.has_value());
+    EXPECT_FALSE (screen().sharedState().message.has_value());
 
     for (const auto* expected : { "CHORUS II", "CHORUS I+II", "CHORUS I" })
     {
         click (60, 149);
-        ASSERT_TRUE (screen().state.message.has_value());
-        EXPECT_EQ (screen().state.message->text, expected);
+        ASSERT_TRUE (screen().sharedState().message.has_value());
+        EXPECT_EQ (screen().sharedState().message->text, expected);
     }
 
     click (40, 171);
     EXPECT_EQ ((int) plain (paramId::wideMode), (int) WideMode::haas);
     click (40, 171);
     EXPECT_EQ ((int) plain (paramId::haasSide), (int) HaasSide::left);
-    EXPECT_EQ (screen().state.message->text, "HAAS DELAY LEFT");
+    EXPECT_EQ (screen().sharedState().message->text, "HAAS DELAY LEFT");
     click (40, 171);
     EXPECT_EQ ((int) plain (paramId::haasSide), (int) HaasSide::right);
-    EXPECT_EQ (screen().state.message->text, "HAAS DELAY RIGHT");
+    EXPECT_EQ (screen().sharedState().message->text, "HAAS DELAY RIGHT");
 
     host.clear();
     click (25, 160); // PHASER, chosen twice: the second click changes nothing
@@ -308,28 +308,28 @@ TEST_F (ScreenPointer, HoverTracksTheControlAndSetsItsCursor)
     {
         const auto before = ScreenClock::real();
         move (c.x, c.y);
-        EXPECT_EQ (screen().state.hoverId, c.id);
-        EXPECT_GE (screen().state.hoverSince, before);
-        EXPECT_NEAR (screen().state.pointerPos.x, c.x, 1e-3f);
-        EXPECT_NEAR (screen().state.pointerPos.y, c.y, 1e-3f);
+        EXPECT_EQ (screen().sharedState().hoverId, c.id);
+        EXPECT_GE (screen().sharedState().hoverSince, before);
+        EXPECT_NEAR (screen().sharedState().pointerPos.x, c.x, 1e-3f);
+        EXPECT_NEAR (screen().sharedState().pointerPos.y, c.y, 1e-3f);
         EXPECT_TRUE (screen().getMouseCursor() == MouseCursor (c.cursor)) << c.id;
     }
 
-    const auto since = screen().state.hoverSince;
+    const auto since = screen().sharedState().hoverSince;
     move (2, 2);
-    EXPECT_EQ (screen().state.hoverSince, since) << "same control, same time";
+    EXPECT_EQ (screen().sharedState().hoverSince, since) << "same control, same time";
 
     press (120, 150);
     screen().mouseExit (pointerEvent ({ -5, -5 }));
-    EXPECT_EQ (screen().state.pointerPos, juce::Point<float> (-1, -1));
-    EXPECT_EQ (screen().state.hoverId, 0);
-    EXPECT_FALSE (screen().state.pointerDown);
+    EXPECT_EQ (screen().sharedState().pointerPos, juce::Point<float> (-1, -1));
+    EXPECT_EQ (screen().sharedState().hoverId, 0);
+    EXPECT_FALSE (screen().sharedState().pointerDown);
 }
 
 TEST_F (ScreenPointer, TheVersionRowOpensOnlyTheMakersPage)
 {
     juce::StringArray opened;
-    screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().openPagesWith ([&opened] (const juce::URL& page) { opened.add (page.toString (false)); });
     click (296, 12); // the settings page, with the version row at y = 129 to 139
     screen().renderNow();
 
@@ -340,7 +340,7 @@ TEST_F (ScreenPointer, TheVersionRowOpensOnlyTheMakersPage)
 
     storeOnComputer ("updateVersion", "9.0.0");
     screenPtr.reset();
-    screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().openPagesWith ([&opened] (const juce::URL& page) { opened.add (page.toString (false)); });
     click (296, 12);
     screen().renderNow();
     move (100, 134);

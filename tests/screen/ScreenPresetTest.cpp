@@ -49,7 +49,7 @@ protected:
     }
 
     juce::String preset() const { return processor.uiTree.getProperty (uiKey::preset, "DEFAULT").toString(); }
-    juce::String shownMessage() { return screen().state.message.has_value() ? screen().state.message->text : juce::String(); }
+    juce::String shownMessage() { return screen().sharedState().message.has_value() ? screen().sharedState().message->text : juce::String(); }
 
     void previous() { click (145, 12); }
     void next() { click (210, 12); }
@@ -94,7 +94,7 @@ TEST_F (ScreenPresets, ListsFactoryThenUserNamesInNaturalOrderOnce)
 
     auto expected = kFactoryNames;
     expected.addArray (juce::StringArray { "MINE", "USER 2", "USER 10" });
-    EXPECT_EQ (screen().presets.names(), expected);
+    EXPECT_EQ (screen().presetLibrary().names(), expected);
 }
 
 TEST_F (ScreenPresets, ArrowsBrowseAndWrapAtBothEnds)
@@ -118,7 +118,7 @@ TEST_F (ScreenPresets, ArrowsBrowseAndWrapAtBothEnds)
         EXPECT_EQ (preset(), c.to) << c.from << (c.forward ? " >" : " <");
     }
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.1f) << "USER 2 was loaded last";
-    EXPECT_FALSE (screen().state.message.has_value());
+    EXPECT_FALSE (screen().sharedState().message.has_value());
 
     // The name field steps forward too, and a double-click steps twice.
     choose ("DEFAULT");
@@ -134,7 +134,7 @@ TEST_F (ScreenPresets, FactoryRowsSetTheirValuesAndOnlyWhatChanges)
     writePreset ("classic haas.xml", { { paramId::wide, 0.99f } }); // never shadows the factory row
     host.clear();
 
-    screen().presets.load (kFactoryNames.indexOf ("CLASSIC HAAS"), +1);
+    screen().presetLibrary().load (kFactoryNames.indexOf ("CLASSIC HAAS"), +1);
 
     EXPECT_EQ (preset(), "CLASSIC HAAS");
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.5f);
@@ -154,7 +154,7 @@ TEST_F (ScreenPresets, EveryFactoryRowSetsItsDocumentedValues)
     {
         const auto& row = testsupport::kFactoryRows[k];
         setOddSound();
-        screen().presets.load (k, +1);
+        screen().presetLibrary().load (k, +1);
 
         EXPECT_EQ (preset(), row.name);
         const std::pair<const char*, float> expected[] = {
@@ -172,7 +172,7 @@ TEST_F (ScreenPresets, EveryFactoryRowSetsItsDocumentedValues)
         for (const auto& [id, value] : expected)
             EXPECT_NEAR (plain (id), value, 1e-4f * std::max (1.0f, std::abs (value))) << row.name << " " << id;
     }
-    EXPECT_EQ (screen().presets.names(), kFactoryNames);
+    EXPECT_EQ (screen().presetLibrary().names(), kFactoryNames);
 }
 
 TEST_F (ScreenPresets, LoadingTheSoundAlreadySetSendsNothing)
@@ -198,7 +198,7 @@ TEST_F (ScreenPresets, UnreadableFilesAreSkippedInTheDirectionOfTravel)
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.7f);
     EXPECT_EQ (shownMessage(), "SKIPPED UNREADABLE PRESET");
 
-    screen().state.message.reset();
+    screen().sharedState().message.reset();
     previous();
     EXPECT_EQ (preset(), "USER 1");
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
@@ -235,7 +235,7 @@ TEST_F (ScreenPresets, HostileFilesAreSkippedWithoutHangingOrHalfApplying)
     // Failed texts change nothing at all.
     host.clear();
     for (const auto& text : { laughs, deep, juce::String ("<Quillow"), juce::String() })
-        EXPECT_FALSE (screen().presets.loadParameterXml (text));
+        EXPECT_FALSE (screen().presetLibrary().loadParameterXml (text));
     EXPECT_TRUE (host.changed.isEmpty());
 }
 
@@ -264,13 +264,13 @@ TEST_F (ScreenPresets, ValuesThatAreNoNumbersGiveTheDefault)
     {
         setPlain (paramId::monoBass, 5000);
         const auto text = juce::String ("<Quillow><PARAM id=\"monoBass\" ") + c.attribute + "/></Quillow>";
-        ASSERT_TRUE (screen().presets.loadParameterXml (text)) << c.attribute;
+        ASSERT_TRUE (screen().presetLibrary().loadParameterXml (text)) << c.attribute;
         EXPECT_NEAR (plain (paramId::monoBass), c.expected, 0.5f) << c.attribute;
     }
 
     // Parameters the text leaves out return to their defaults; the first matching child counts.
     setOddSound();
-    ASSERT_TRUE (screen().presets.loadParameterXml (
+    ASSERT_TRUE (screen().presetLibrary().loadParameterXml (
         "<Quillow><PARAM id=\"mix\" value=\"0.25\"/><PARAM id=\"mix\" value=\"0.75\"/><UI preset=\"X\"/></Quillow>"));
     EXPECT_FLOAT_EQ (plain (paramId::mix), 0.25f);
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.5f);
@@ -294,7 +294,7 @@ TEST_F (ScreenPresets, SavingFillsTheFirstGapAndWritesPresetText)
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
     EXPECT_TRUE (text.contains ("\r\n<Quillow>\r\n") && text.contains ("<PARAM id=\"wide\" value=\"0.123")) << text;
     EXPECT_FALSE (text.contains ("<UI")) << text;
-    EXPECT_EQ (text, screen().presets.parameterXml());
+    EXPECT_EQ (text, screen().presetLibrary().parameterXml());
     EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFiles), 3) << "no temporary file is left";
 
     click (225, 12);
@@ -313,11 +313,11 @@ TEST_F (ScreenPresets, SavingNeverTakesANameThatAListedFileHasButForCase)
     EXPECT_FALSE (presetFolder().getChildFile ("USER 1.xml").exists());
 
     // Both files stay loadable under names of their own.
-    const auto names = screen().presets.names();
+    const auto names = screen().presetLibrary().names();
     EXPECT_EQ (names.size(), kFactoryNames.size() + 2);
-    screen().presets.load (names.indexOf ("USER 1"), +1);
+    screen().presetLibrary().load (names.indexOf ("USER 1"), +1);
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
-    screen().presets.load (names.indexOf ("USER 2"), +1);
+    screen().presetLibrary().load (names.indexOf ("USER 2"), +1);
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.123f);
 }
 
@@ -327,38 +327,38 @@ TEST_F (ScreenPresets, AFileWhoseNameBeginsWithATildeLoadsFromThePresetFolder)
     const juce::File tilde (presetFolder().getFullPathName() + "/~tilde.xml");
     ASSERT_TRUE (tilde.replaceWithText ("<Quillow><PARAM id=\"wide\" value=\"0.9\"/></Quillow>"));
 
-    screen().presets.load (screen().presets.names().indexOf ("~TILDE"), +1);
+    screen().presetLibrary().load (screen().presetLibrary().names().indexOf ("~TILDE"), +1);
 
     EXPECT_EQ (preset(), "~TILDE");
     EXPECT_FLOAT_EQ (plain (paramId::wide), 0.9f);
-    EXPECT_FALSE (screen().state.message.has_value());
+    EXPECT_FALSE (screen().sharedState().message.has_value());
 }
 
 TEST_F (ScreenPresets, AFailedSaveChangesNothing)
 {
     const auto blocker = folder.getChildFile ("plain file");
     blocker.replaceWithText ("in the way");
-    screen().presets.folder = blocker.getChildFile ("Presets");
+    screen().presetLibrary().folder = blocker.getChildFile ("Presets");
     choose ("MIX BUS");
 
     click (225, 12);
 
     EXPECT_EQ (shownMessage(), "COULD NOT SAVE");
     EXPECT_EQ (preset(), "MIX BUS");
-    EXPECT_FALSE (screen().presets.folder.exists());
+    EXPECT_FALSE (screen().presetLibrary().folder.exists());
 }
 
 TEST_F (ScreenPresets, EveryFactoryPresetSurvivesASaveAndReload)
 {
     for (int k = 0; k < kFactoryNames.size(); ++k)
     {
-        screen().presets.load (k, +1);
+        screen().presetLibrary().load (k, +1);
         const auto factory = sound();
-        screen().presets.save();
+        screen().presetLibrary().save();
         const auto saved = preset();
 
-        screen().presets.load ((k + 5) % kFactoryNames.size(), +1);
-        screen().presets.load (screen().presets.names().indexOf (saved), +1);
+        screen().presetLibrary().load ((k + 5) % kFactoryNames.size(), +1);
+        screen().presetLibrary().load (screen().presetLibrary().names().indexOf (saved), +1);
 
         ASSERT_EQ (preset(), saved);
         const auto reloaded = sound();
@@ -369,7 +369,7 @@ TEST_F (ScreenPresets, EveryFactoryPresetSurvivesASaveAndReload)
 
 TEST_F (ScreenPresets, ABKeepsTwoSoundsWithTheirNames)
 {
-    screen().presets.load (kFactoryNames.indexOf ("MIX BUS"), +1);
+    screen().presetLibrary().load (kFactoryNames.indexOf ("MIX BUS"), +1);
     const auto soundA = sound();
     host.clear();
 
@@ -379,7 +379,7 @@ TEST_F (ScreenPresets, ABKeepsTwoSoundsWithTheirNames)
     EXPECT_EQ (preset(), "MIX BUS");
     EXPECT_TRUE (host.changed.isEmpty());
 
-    screen().presets.load (kFactoryNames.indexOf ("SLOW SWIRL"), +1);
+    screen().presetLibrary().load (kFactoryNames.indexOf ("SLOW SWIRL"), +1);
     const auto soundB = sound();
 
     click (241, 12); // back to A
@@ -401,7 +401,7 @@ TEST_F (ScreenPresets, ABKeepsTwoSoundsWithTheirNames)
         EXPECT_EQ (restored.uiTree[key].toString(), processor.uiTree[key].toString()) << key;
 
     Screen second (restored, settingsFile());
-    second.presets.switchAB (true);
+    second.presetLibrary().switchAB (true);
     EXPECT_EQ (restored.uiTree[uiKey::preset].toString(), "SLOW SWIRL");
     for (size_t i = 0; i < soundB.size(); ++i)
         EXPECT_NEAR (restored.apvts.getParameter (paramId::all[i])->getValue(), soundB[i], 1e-6f) << paramId::all[i];
@@ -411,21 +411,21 @@ TEST_F (ScreenPresets, AProgramTheHostChoosesIsShownAndLoadsIntoTheActiveSlot)
 {
     setOddSound();
     const auto soundA = sound();
-    screen().presets.switchAB (true);
+    screen().presetLibrary().switchAB (true);
 
     std::thread hostThread ([this] { processor.setCurrentProgram (kFactoryNames.indexOf ("CLASSIC HAAS")); });
     hostThread.join();
     ASSERT_TRUE (testsupport::runMessageLoopUntil ([this] { return preset() == "CLASSIC HAAS"; }));
     screen().renderNow();
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("CLASSIC HAAS"));
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("CLASSIC HAAS"));
     const auto soundB = sound();
 
-    screen().presets.switchAB (false);
+    screen().presetLibrary().switchAB (false);
     EXPECT_EQ (preset(), "DEFAULT");
     for (size_t i = 0; i < soundA.size(); ++i)
         EXPECT_NEAR (sound()[i], soundA[i], 1e-6f) << "A kept its sound: " << paramId::all[i];
 
-    screen().presets.switchAB (true);
+    screen().presetLibrary().switchAB (true);
     EXPECT_EQ (preset(), "CLASSIC HAAS");
     for (size_t i = 0; i < soundB.size(); ++i)
         EXPECT_NEAR (sound()[i], soundB[i], 1e-6f) << "B holds the program: " << paramId::all[i];
@@ -442,7 +442,7 @@ TEST_F (ScreenPresets, ADamagedSlotKeepsTheSoundAndItsName)
         processor.uiTree.setProperty (uiKey::nameB, "SLOW SWIRL", nullptr);
         const auto before = sound();
 
-        screen().presets.switchAB (true);
+        screen().presetLibrary().switchAB (true);
         EXPECT_TRUE ((bool) processor.uiTree[uiKey::ab]) << damaged;
         EXPECT_EQ (preset(), "MIX BUS") << damaged;
         EXPECT_EQ (sound(), before) << damaged;

@@ -23,9 +23,7 @@ protected:
     // Meters as the audio thread leaves them, `ageMs` after the last block.
     void publish (float peak, float correlation, juce::uint32 ageMs = 0)
     {
-        processor.outputPeak.store (peak);
-        processor.outputCorrelation.store (correlation);
-        processor.lastBlockMs.store (ScreenClock::counterMs (screen().now()) - ageMs);
+        link.publish (peak, correlation, ScreenClock::counterMs (screen().now()) - ageMs);
     }
 
     // A fresh screen that will not blink during the test.
@@ -33,8 +31,8 @@ protected:
     {
         screenPtr.reset();
         auto& s = screen();
-        s.scene.motion.nextBlink = ScreenClock::real() + 100;
-        s.scene.motion.blinkStart = -9;
+        s.sceneView().mascotMotion().nextBlink = ScreenClock::real() + 100;
+        s.sceneView().mascotMotion().blinkStart = -9;
         return s;
     }
 
@@ -43,15 +41,15 @@ protected:
     {
         auto& s = screen();
         publish (peak, correlation, ageMs);
-        s.scene.motion.meterTime = -9;
-        s.scene.motion.peakHold = 0;
+        s.sceneView().mascotMotion().meterTime = -9;
+        s.sceneView().mascotMotion().peakHold = 0;
         s.renderNow();
         return s;
     }
 
     const pixel::Canvas::Cmd* textCmd (const juce::String& text) const
     {
-        for (const auto& c : screenPtr->canvas.cmds)
+        for (const auto& c : screenPtr->frameCanvas().cmds)
             if (c.type == pixel::Canvas::Cmd::Text && c.text == text)
                 return &c;
         return nullptr;
@@ -84,7 +82,7 @@ TEST_F (ScreenScene, WidthReadoutShowsTheRawValueAndTheMode)
         setPlain (paramId::wide, c.wide);
         setPlain (paramId::chorusType, (float) c.chorus);
         setPlain (paramId::haasSide, (float) c.side);
-        EXPECT_EQ (valueText::widthReadout (screen().parameters), c.expected);
+        EXPECT_EQ (valueText::widthReadout (screen().parameterModel()), c.expected);
     }
 
     // The line is drawn: its first run of outline text, up to the bitmap dot.
@@ -124,11 +122,11 @@ TEST_F (ScreenScene, CorrMeterShowsNumberNeedleAndLitSegments)
 
         const auto* number = textCmd (c.number);
         ASSERT_NE (number, nullptr) << c.name;
-        EXPECT_EQ (number->colour, screen().palette->colour[c.slot]) << c.name;
+        EXPECT_EQ (number->colour, screen().framePalette().colour[c.slot]) << c.name;
 
         int lit = 0, red = 0;
         bool needle = false;
-        for (const auto& cmd : screenPtr->canvas.cmds)
+        for (const auto& cmd : screenPtr->frameCanvas().cmds)
         {
             if (cmd.type != pixel::Canvas::Cmd::Rect)
                 continue;
@@ -152,51 +150,51 @@ TEST_F (ScreenScene, MascotStateFollowsLevelPointerAndMood)
     // Mouth in quarters of the held level.
     for (const auto& [peak, mouth] : { std::pair { 0.0f, 0.0f }, { 0.16f, 0.25f }, { 0.3f, 0.5f }, { 0.5f, 0.75f }, { 0.9f, 1.0f } })
     {
-        EXPECT_EQ (sampled (peak, 1.0f).scene.motion.st.mouth, mouth) << peak;
+        EXPECT_EQ (sampled (peak, 1.0f).sceneView().mascotMotion().st.mouth, mouth) << peak;
     }
 
     // Gaze in eighths; outside the component it recentres.
     auto& s = freshScreen();
     for (const auto& [x, gaze] : { std::pair { -1.0f, 0.0f }, { 160.0f, 0.0f }, { 178.0f, 0.25f }, { 190.0f, 0.5f }, { 100.0f, -1.0f }, { 319.0f, 1.0f }, { 146.0f, -0.25f } })
     {
-        s.state.pointerPos = { x, 50 };
+        s.sharedState().pointerPos = { x, 50 };
         s.renderNow();
-        EXPECT_EQ (s.scene.motion.st.gaze, gaze) << x;
+        EXPECT_EQ (s.sceneView().mascotMotion().st.gaze, gaze) << x;
     }
 
     // Wide and in phase is happy, out of phase strains, a reaction decides while it lasts.
     setPlain (paramId::wide, 0.9f);
     freshScreen();
-    EXPECT_TRUE (sampled (0.5f, 0.5f).scene.motion.st.happy);
-    EXPECT_TRUE (sampled (0.5f, -0.3f).scene.motion.st.strain);
-    EXPECT_FALSE (screen().scene.motion.st.happy);
-    screen().state.reaction = Reaction { "!?", false, ScreenClock::real() };
+    EXPECT_TRUE (sampled (0.5f, 0.5f).sceneView().mascotMotion().st.happy);
+    EXPECT_TRUE (sampled (0.5f, -0.3f).sceneView().mascotMotion().st.strain);
+    EXPECT_FALSE (screen().sceneView().mascotMotion().st.happy);
+    screen().sharedState().reaction = Reaction { "!?", false, ScreenClock::real() };
     screen().renderNow();
-    EXPECT_FALSE (screen().scene.motion.st.strain);
-    EXPECT_FALSE (screen().scene.motion.st.happy);
+    EXPECT_FALSE (screen().sceneView().mascotMotion().st.strain);
+    EXPECT_FALSE (screen().sceneView().mascotMotion().st.happy);
     EXPECT_NE (textCmd ("!?"), nullptr);
 }
 
 TEST_F (ScreenScene, BlinksAndFreezesUnderTheSettingsPage)
 {
     auto& s = freshScreen();
-    s.scene.motion.nextBlink = ScreenClock::real() - 1;
+    s.sceneView().mascotMotion().nextBlink = ScreenClock::real() - 1;
     s.renderNow();
-    EXPECT_TRUE (s.scene.motion.st.blink);
-    EXPECT_GT (s.scene.motion.nextBlink, ScreenClock::real() + 1.9);
+    EXPECT_TRUE (s.sceneView().mascotMotion().st.blink);
+    EXPECT_GT (s.sceneView().mascotMotion().nextBlink, ScreenClock::real() + 1.9);
 
     // While the page is open the mascot keeps its last state.
-    s.state.settingsOpen = true;
+    s.sharedState().settingsOpen = true;
     setPlain (paramId::wide, 1.0f);
-    s.scene.motion.blinkStart = -9;
+    s.sceneView().mascotMotion().blinkStart = -9;
     s.renderNow();
-    EXPECT_TRUE (s.scene.motion.st.blink);
-    EXPECT_EQ (s.scene.motion.st.width, 0.5f);
+    EXPECT_TRUE (s.sceneView().mascotMotion().st.blink);
+    EXPECT_EQ (s.sceneView().mascotMotion().st.width, 0.5f);
 
-    s.state.settingsOpen = false;
+    s.sharedState().settingsOpen = false;
     s.renderNow();
-    EXPECT_FALSE (s.scene.motion.st.blink);
-    EXPECT_GT (s.scene.motion.st.width, 0.5f);
+    EXPECT_FALSE (s.sceneView().mascotMotion().st.blink);
+    EXPECT_GT (s.sceneView().mascotMotion().st.width, 0.5f);
 }
 
 TEST_F (ScreenScene, IdleScreenRepaintsNothing)
@@ -208,19 +206,19 @@ TEST_F (ScreenScene, IdleScreenRepaintsNothing)
         auto& s = freshScreen();
         const auto start = ScreenClock::real();
         s.holdTime (start);
-        s.state.pointerPos = { 200, 80 };
-        s.scene.motion.animClock = 1.7;
+        s.sharedState().pointerPos = { 200, 80 };
+        s.sceneView().mascotMotion().animClock = 1.7;
         s.renderNow();
 
-        const auto builds = s.scene.figure2D.bodyBuilds();
+        const auto builds = s.sceneView().figure2DView().bodyBuilds();
         for (int frame = 1; frame <= 3; ++frame)
         {
             s.holdTime (start + 0.02 * frame);
             EXPECT_FALSE (s.renderNow()) << (int) mode;
-            EXPECT_TRUE (s.canvas.end().isEmpty()) << (int) mode;
+            EXPECT_TRUE (s.crtView().dirtyArea().isEmpty()) << (int) mode;
         }
-        EXPECT_EQ (s.scene.motion.animClock, 1.7) << (int) mode;
-        EXPECT_EQ (s.scene.figure2D.bodyBuilds(), builds) << "a steady pose shades nothing";
+        EXPECT_EQ (s.sceneView().mascotMotion().animClock, 1.7) << (int) mode;
+        EXPECT_EQ (s.sceneView().figure2DView().bodyBuilds(), builds) << "a steady pose shades nothing";
     }
 }
 
@@ -234,19 +232,19 @@ TEST_F (ScreenScene, ClockRunsOnlyWithSound)
     sampled (0.5f, 1.0f);
     s.holdTime (start + 0.04);
     publish (0.5f, 1.0f);
-    const auto before = s.scene.motion.animClock;
+    const auto before = s.sceneView().mascotMotion().animClock;
     EXPECT_TRUE (s.renderNow());
-    EXPECT_NEAR (s.scene.motion.animClock, before + 0.04, 0.01);
+    EXPECT_NEAR (s.sceneView().mascotMotion().animClock, before + 0.04, 0.01);
 
     // Audio stopped: the chorus wave and arm sway stand still (the mouth already closed).
     publish (0.5f, 1.0f, 500);
-    s.scene.motion.peakHold = 0;
+    s.sceneView().mascotMotion().peakHold = 0;
     s.holdTime (start + 0.11);
     s.renderNow();
-    const auto stopped = s.scene.motion.animClock;
+    const auto stopped = s.sceneView().mascotMotion().animClock;
     s.holdTime (start + 0.15);
     EXPECT_FALSE (s.renderNow());
-    EXPECT_EQ (s.scene.motion.animClock, stopped);
+    EXPECT_EQ (s.sceneView().mascotMotion().animClock, stopped);
 }
 
 TEST_F (ScreenScene, FramePacingSettlesAfterAWideChange)
@@ -266,7 +264,7 @@ TEST_F (ScreenScene, FramePacingSettlesAfterAWideChange)
             s.renderNow();
         }
         EXPECT_LT (elapsed, 1.0) << eco;
-        EXPECT_EQ (s.scene.motion.shownWide, 1.0f) << eco;
+        EXPECT_EQ (s.sceneView().mascotMotion().shownWide, 1.0f) << eco;
         EXPECT_DOUBLE_EQ (pacing::frameInterval (s.currentPace (ScreenClock::real())), eco == juce::String ("ON") ? 1.0 / 15 : 1.0 / 20);
     }
 }
@@ -296,7 +294,6 @@ TEST_F (ScreenScene, MetersAreSampledFifteenTimesASecondAtEveryPace)
                 continue; // a display slower than the frame rate caps it
 
             auto& s = freshScreen();
-            s.canvas.begin (s.canvas.scale);
             const auto start = ScreenClock::real();
             double lastFrame = -1;
             int frames = 0, samples = 0;
@@ -310,15 +307,13 @@ TEST_F (ScreenScene, MetersAreSampledFifteenTimesASecondAtEveryPace)
                     continue;
                 lastFrame = due;
 
-                // A correlation unlike the one before each frame, so every sample shows.
-                publish (0.5f, (float) (frames++ % 50) / 50.0f - 0.5f);
-                processor.lastBlockMs.store (ScreenClock::counterMs (now)); // the block just before this frame
-                s.hits.clear();
-                s.step (now);
-                samples += juce::exactlyEqual (s.scene.motion.shownCorr, shown) ? 0 : 1;
-                shown = s.scene.motion.shownCorr;
+                // A correlation unlike the one before each frame, so every sample shows,
+                // from the block just before this frame.
+                link.publish (0.5f, (float) (frames++ % 50) / 50.0f - 0.5f, ScreenClock::counterMs (now));
+                s.drawFrameAt (now);
+                samples += juce::exactlyEqual (s.sceneView().mascotMotion().shownCorr, shown) ? 0 : 1;
+                shown = s.sceneView().mascotMotion().shownCorr;
             }
-            s.canvas.end();
             EXPECT_NEAR (frames, 3.0 / c.frameInterval, 2) << c.name << " at " << refreshHz << " Hz";
             EXPECT_NEAR (samples, 45, 1) << c.name << " at " << refreshHz << " Hz, " << frames << " frames";
         }

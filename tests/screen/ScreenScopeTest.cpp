@@ -29,7 +29,7 @@ protected:
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                n += pixelAt ((float) x + 0.5f, (float) y + 0.5f) == screen().palette->colour[14];
+                n += pixelAt ((float) x + 0.5f, (float) y + 0.5f) == screen().framePalette().colour[14];
         return n;
     }
 };
@@ -70,7 +70,7 @@ TEST_F (ScreenScope, SilenceAfterSoundSettlesOnIdenticalFrames)
     auto& s = screen();
     const auto start = ScreenClock::real();
     s.holdTime (start);
-    s.scene.motion.nextBlink = start + 100;
+    s.sceneView().mascotMotion().nextBlink = start + 100;
     play (engine_test::noise (2), 4800);
     EXPECT_TRUE (s.renderNow());
 
@@ -79,7 +79,7 @@ TEST_F (ScreenScope, SilenceAfterSoundSettlesOnIdenticalFrames)
     s.holdTime (start + 0.45);
     play ([] (int) { return std::pair { 0.0f, 0.0f }; }, 4800);
     s.renderNow();
-    EXPECT_EQ (s.scene.scope.plot.litPixels(), 0);
+    EXPECT_EQ (s.sceneView().scopeView().litPixels(), 0);
     EXPECT_EQ (freshPixels (100, 220, 21, 130), 0);
 
     play ([] (int) { return std::pair { 0.0f, 0.0f }; }, 4800);

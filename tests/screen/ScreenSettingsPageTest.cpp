@@ -18,14 +18,14 @@ float rowTop (int r)
 class ScreenSettingsPage : public ScreenFixture
 {
 protected:
-    ScreenSettingsPage() { screen().state.settingsOpen = true; }
+    ScreenSettingsPage() { screen().sharedState().settingsOpen = true; }
 
     // The number of swatches with the underline of the chosen palette.
     int underlinedSwatches()
     {
         int n = 0;
         for (int p = 0; p < 4; ++p)
-            n += pixelAt (89.0f + 14.0f * (float) p + 5, rowTop (0) + 7) == screen().palette->colour[14] ? 1 : 0;
+            n += pixelAt (89.0f + 14.0f * (float) p + 5, rowTop (0) + 7) == screen().framePalette().colour[14] ? 1 : 0;
         return n;
     }
 };
@@ -77,11 +77,11 @@ TEST_F (ScreenSettingsPage, RecordsItsRegionsInOrderAfterTheTwoButtons)
     expected.push_back (17);
 
     std::vector<int> ids;
-    for (const auto& h : screen().hits)
+    for (const auto& h : screen().clickRegions())
         ids.push_back (h.id);
     EXPECT_EQ (ids, expected);
 
-    const auto& hits = screen().hits;
+    const auto& hits = screen().clickRegions();
     const auto find = [&hits] (int id) { return *std::find_if (hits.begin(), hits.end(), [id] (const auto& h) { return h.id == id; }); };
     EXPECT_EQ (find (103).y, rowTop (3) - 2);
     EXPECT_EQ (find (206).x, 212.0f);
@@ -95,14 +95,14 @@ TEST_F (ScreenSettingsPage, EcoModeOverridesTheShownValuesButNotTheStoredOnes)
     processor.uiTree.setProperty ("crt", "STRONG", nullptr);
     processor.uiTree.setProperty ("eco", "ON", nullptr);
     renderAtScale (3);
-    auto runs = textRuns (screen().canvas);
+    auto runs = textRuns (screen().frameCanvas());
     EXPECT_TRUE (runs.contains ("OFF ")) << runs.joinIntoString ("|");
     EXPECT_TRUE (runs.contains ("X3"));
     EXPECT_FALSE (runs.contains ("STRONG"));
 
     processor.uiTree.setProperty ("eco", "OFF", nullptr);
     screen().renderNow();
-    runs = textRuns (screen().canvas);
+    runs = textRuns (screen().frameCanvas());
     EXPECT_TRUE (runs.contains ("STRONG"));
     EXPECT_TRUE (runs.contains ("30 FPS"));
     EXPECT_EQ (processor.uiTree["crt"].toString(), "STRONG");
@@ -117,7 +117,7 @@ TEST_F (ScreenSettingsPage, UnderlinesTheChosenPaletteOnly)
         {
             renderAtScale (scale);
             EXPECT_EQ (underlinedSwatches(), 1) << name << " X" << scale;
-            EXPECT_EQ (pixelAt (89.0f + 14.0f * (float) paletteIndex (name) + 5, rowTop (0) + 7), screen().palette->colour[14]) << name;
+            EXPECT_EQ (pixelAt (89.0f + 14.0f * (float) paletteIndex (name) + 5, rowTop (0) + 7), screen().framePalette().colour[14]) << name;
         }
     }
 
@@ -125,7 +125,7 @@ TEST_F (ScreenSettingsPage, UnderlinesTheChosenPaletteOnly)
     processor.uiTree.setProperty ("pal", "purple", nullptr);
     renderAtScale (3);
     EXPECT_EQ (underlinedSwatches(), 1);
-    EXPECT_EQ (pixelAt (89 + 5, rowTop (0) + 7), screen().palette->colour[14]);
+    EXPECT_EQ (pixelAt (89 + 5, rowTop (0) + 7), screen().framePalette().colour[14]);
 }
 
 TEST_F (ScreenSettingsPage, SwatchesShowEachPalettesBackgroundAndPanelColour)
@@ -156,62 +156,64 @@ TEST_F (ScreenSettingsPage, HoverHighlightsTheRowAndWhitensOnlyThatArrow)
     {
         renderAtScale (scale);
         pointTo (5);
-        EXPECT_EQ (rowBackground(), screen().palette->colour[4]);
-        EXPECT_EQ (leftArrow(), screen().palette->colour[15]);
-        EXPECT_EQ (rightArrow(), screen().palette->colour[15]);
+        EXPECT_EQ (rowBackground(), screen().framePalette().colour[4]);
+        EXPECT_EQ (leftArrow(), screen().framePalette().colour[15]);
+        EXPECT_EQ (rightArrow(), screen().framePalette().colour[15]);
 
         pointTo (279.5f);
-        EXPECT_EQ (screen().state.hoverId, controlId::rowRight (r));
-        EXPECT_EQ (rowBackground(), screen().palette->colour[10]) << scale;
+        EXPECT_EQ (screen().sharedState().hoverId, controlId::rowRight (r));
+        EXPECT_EQ (rowBackground(), screen().framePalette().colour[10]) << scale;
         EXPECT_EQ (rightArrow(), kWhite) << scale;
-        EXPECT_EQ (leftArrow(), screen().palette->colour[15]) << scale;
-        EXPECT_EQ (pixelAt (34.9f, y + 3.5f), screen().palette->colour[14]) << "cursor at X" << scale;
+        EXPECT_EQ (leftArrow(), screen().framePalette().colour[15]) << scale;
+        EXPECT_EQ (pixelAt (34.9f, y + 3.5f), screen().framePalette().colour[14]) << "cursor at X" << scale;
 
         pointTo (217.5f);
         EXPECT_EQ (leftArrow(), kWhite) << scale;
-        EXPECT_EQ (rightArrow(), screen().palette->colour[15]) << scale;
+        EXPECT_EQ (rightArrow(), screen().framePalette().colour[15]) << scale;
 
         pointTo (150);
-        EXPECT_EQ (screen().state.hoverId, controlId::row (r));
-        EXPECT_EQ (rowBackground(), screen().palette->colour[10]) << scale;
-        EXPECT_EQ (pixelAt (200, rowTop (r + 1) - 1), screen().palette->colour[4]) << "next row stays";
+        EXPECT_EQ (screen().sharedState().hoverId, controlId::row (r));
+        EXPECT_EQ (rowBackground(), screen().framePalette().colour[10]) << scale;
+        EXPECT_EQ (pixelAt (200, rowTop (r + 1) - 1), screen().framePalette().colour[4]) << "next row stays";
     }
 }
 
 TEST_F (ScreenSettingsPage, VersionRowAnnouncesANewerVersionWithABadge)
 {
     renderAtScale (3);
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("UP TO DATE"));
-    screen().state.hoverId = controlId::version;
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("UP TO DATE"));
+    screen().sharedState().hoverId = controlId::version;
     screen().renderNow();
-    EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[4]) << "no highlight without an update";
+    EXPECT_EQ (pixelAt (200, 129.5f), screen().framePalette().colour[4]) << "no highlight without an update";
 
     screenPtr.reset();
     const auto newer = testsupport::nextVersion (1);
     storeOnComputer ("updateVersion", newer.toRawUTF8());
-    screen().state.settingsOpen = true;
+    screen().sharedState().settingsOpen = true;
     screen().renderNow();
-    const auto runs = textRuns (screen().canvas);
+    const auto runs = textRuns (screen().frameCanvas());
     EXPECT_TRUE (runs.contains (newer + " AVAILABLE  ")) << runs.joinIntoString ("|");
     EXPECT_FALSE (runs.contains ("UP TO DATE"));
 
     // The badge sits left of the text, which ends at x = 285.
-    const auto w = (float) screen().canvas.tw (newer + " AVAILABLE  " + juce::String::charToString (0x25B6));
+    pixel::Canvas measure;
+    measureLikeTheScreen (measure);
+    const auto w = (float) measure.tw (newer + " AVAILABLE  " + juce::String::charToString (0x25B6));
     EXPECT_EQ (pixelAt (273 - w + 0.5f, 138.5f), 0xFFFF3030);
-    EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[4]);
+    EXPECT_EQ (pixelAt (200, 129.5f), screen().framePalette().colour[4]);
 
-    screen().state.hoverId = controlId::version;
+    screen().sharedState().hoverId = controlId::version;
     screen().renderNow();
-    EXPECT_EQ (pixelAt (200, 129.5f), screen().palette->colour[10]);
+    EXPECT_EQ (pixelAt (200, 129.5f), screen().framePalette().colour[10]);
 }
 
 TEST_F (ScreenSettingsPage, ClosedPageDrawsNothingOverThePanel)
 {
     renderAtScale (3);
-    EXPECT_TRUE (textRuns (screen().canvas).contains ("SAVED WITH YOUR PROJECT"));
-    screen().state.settingsOpen = false;
+    EXPECT_TRUE (textRuns (screen().frameCanvas()).contains ("SAVED WITH YOUR PROJECT"));
+    screen().sharedState().settingsOpen = false;
     screen().renderNow();
-    EXPECT_FALSE (textRuns (screen().canvas).contains ("SAVED WITH YOUR PROJECT"));
+    EXPECT_FALSE (textRuns (screen().frameCanvas()).contains ("SAVED WITH YOUR PROJECT"));
 }
 
 // Clicks on the page, through the pointer handling of the real screen.
@@ -226,7 +228,7 @@ protected:
     // of the event, and draws the next frame as the timer would.
     void clickOn (int id, int clicks = 1)
     {
-        const auto& hits = screen().hits;
+        const auto& hits = screen().clickRegions();
         const auto hit = std::find_if (hits.rbegin(), hits.rend(), [id] (const auto& h) { return h.id == id; });
         ASSERT_NE (hit, hits.rend()) << id;
         const auto x = hit->x + hit->w / 2, y = hit->y + hit->h / 2;
@@ -238,9 +240,9 @@ protected:
     {
         juce::StringArray seen;
         clickOn (id, 1);
-        seen.add (screen().settings.get (Settings::row (id % 100).key));
+        seen.add (screen().displaySettings().get (Settings::row (id % 100).key));
         clickOn (id, 2);
-        seen.add (screen().settings.get (Settings::row (id % 100).key));
+        seen.add (screen().displaySettings().get (Settings::row (id % 100).key));
         return seen;
     }
 };
@@ -251,18 +253,18 @@ TEST_F (ScreenSettingsClicks, ArrowsAndRowsStepThroughTheOptionsAndWrapAtBothEnd
     const int crt = 2;
     processor.uiTree.setProperty ("crt", "OFF", nullptr);
     clickOn (controlId::rowRight (crt));
-    EXPECT_EQ (screen().settings.get ("crt"), "STRONG") << "past the last option";
+    EXPECT_EQ (screen().displaySettings().get ("crt"), "STRONG") << "past the last option";
     clickOn (controlId::rowLeft (crt));
-    EXPECT_EQ (screen().settings.get ("crt"), "OFF") << "before the first option";
+    EXPECT_EQ (screen().displaySettings().get ("crt"), "OFF") << "before the first option";
     clickOn (controlId::rowLeft (crt));
-    EXPECT_EQ (screen().settings.get ("crt"), "LIGHT");
+    EXPECT_EQ (screen().displaySettings().get ("crt"), "LIGHT");
     clickOn (controlId::row (crt));
-    EXPECT_EQ (screen().settings.get ("crt"), "OFF") << "the row itself steps forward";
+    EXPECT_EQ (screen().displaySettings().get ("crt"), "OFF") << "the row itself steps forward";
 
     // A stored value that is no option steps from the default.
     processor.uiTree.setProperty ("d", "9", nullptr);
     clickOn (controlId::rowRight (1));
-    EXPECT_EQ (screen().settings.get ("d"), "4");
+    EXPECT_EQ (screen().displaySettings().get ("d"), "4");
 }
 
 TEST_F (ScreenSettingsClicks, ATwoOptionRowIgnoresTheRepeatedClickOfADoubleClick)
@@ -285,27 +287,27 @@ TEST_F (ScreenSettingsClicks, ChangesGoWhereTheirRowIsKeptAndReachEveryScreen)
     // A second editor on the same plug-in: the project row at once, the
     // computer row from the file it opens.
     Screen second (processor, settingsFile());
-    EXPECT_EQ (second.settings.get ("d"), "2");
-    EXPECT_EQ (second.settings.get ("pal"), "AMBER");
+    EXPECT_EQ (second.displaySettings().get ("d"), "2");
+    EXPECT_EQ (second.displaySettings().get ("pal"), "AMBER");
     second.renderNow();
-    EXPECT_EQ (second.canvas.scale, 2);
-    EXPECT_EQ (screen().palette->colour[0], kPal[3].colour[0]);
+    EXPECT_EQ (second.frameCanvas().scale, 2);
+    EXPECT_EQ (screen().framePalette().colour[0], kPal[3].colour[0]);
 
     clickOn (controlId::rowRight (1));
-    EXPECT_EQ (second.settings.get ("d"), "3");
+    EXPECT_EQ (second.displaySettings().get ("d"), "3");
 }
 
 TEST_F (ScreenSettingsClicks, VersionRowOpensTheProductPageOnlyWhenAnUpdateIsKnown)
 {
     juce::StringArray opened;
-    screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().openPagesWith ([&opened] (const juce::URL& page) { opened.add (page.toString (false)); });
     clickOn (controlId::version);
     EXPECT_TRUE (opened.isEmpty()) << "up to date";
 
     screenPtr.reset();
     storeOnComputer ("updateVersion", testsupport::nextVersion (1).toRawUTF8());
-    screen().state.settingsOpen = true;
-    screen().actions.openPage = [&opened] (const juce::URL& page) { opened.add (page.toString (false)); };
+    screen().sharedState().settingsOpen = true;
+    screen().openPagesWith ([&opened] (const juce::URL& page) { opened.add (page.toString (false)); });
     screen().renderNow();
     clickOn (controlId::version);
     clickOn (controlId::version, 2);

@@ -7,10 +7,10 @@ using ScreenSettingRead = ScreenFixture;
 TEST_F (ScreenSettingRead, IntegerPixelScaleFromAProjectReadsAsItsOption)
 {
     processor.uiTree.setProperty ("d", 4, nullptr);
-    EXPECT_EQ (screen().settings.get ("d"), "4");
+    EXPECT_EQ (screen().displaySettings().get ("d"), "4");
     screen().renderNow();
-    EXPECT_EQ (screen().canvas.img.getWidth(), 1280);
-    EXPECT_EQ (screen().canvas.img.getHeight(), 800);
+    EXPECT_EQ (screen().frameCanvas().img.getWidth(), 1280);
+    EXPECT_EQ (screen().frameCanvas().img.getHeight(), 800);
 }
 
 TEST_F (ScreenSettingRead, CrtModeFollowsCrtUnlessEcoIsOn)
@@ -37,9 +37,9 @@ using ScreenSettingWrite = ScreenFixture;
 TEST_F (ScreenSettingWrite, AChangeRepaintsTheNextFrameWhole)
 {
     screen().renderNow();
-    ASSERT_FALSE (screen().canvas.full);
-    screen().settings.set (3, "2D");
-    EXPECT_TRUE (screen().canvas.full);
+    ASSERT_FALSE (screen().frameCanvas().full);
+    screen().displaySettings().set (3, "2D");
+    EXPECT_TRUE (screen().frameCanvas().full);
     screen().renderNow();
-    EXPECT_EQ (screen().crt.dirtyArea().getBounds(), screen().canvas.img.getBounds());
+    EXPECT_EQ (screen().crtView().dirtyArea().getBounds(), screen().frameCanvas().img.getBounds());
 }

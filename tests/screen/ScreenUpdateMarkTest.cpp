@@ -34,7 +34,7 @@ protected:
         return ! shared->running;
     }
 
-    bool markShown() { return pixelAt (312, 7) == screen().palette->colour[14]; }
+    bool markShown() { return pixelAt (312, 7) == screen().framePalette().colour[14]; }
 
     const juce::String overrideBefore = juce::SystemStats::getEnvironmentVariable ("QL_UPDATE_URL", {});
     juce::File feed = folder.getChildFile ("versions.json");

@@ -35,7 +35,7 @@ protected:
     }
 
     // Lets the wheel gesture run out, as the frame timer would.
-    void pause() { screen().input.endIdleWheelGesture (ScreenClock::real() + 1); }
+    void pause() { screen().endIdleWheelGesture (ScreenClock::real() + 1); }
 
     float normalised (const char* id) const { return processor.apvts.getParameter (id)->getValue(); }
     void setNormalised (const char* id, float v) { processor.apvts.getParameter (id)->setValueNotifyingHost (v); }
@@ -133,9 +133,9 @@ TEST_F (ScreenWheel, EachBurstIsOneHostGesture)
     EXPECT_TRUE (host.ended.isEmpty());
     EXPECT_EQ (host.changed.size(), 5);
 
-    screen().input.endIdleWheelGesture (start + 0.25);
+    screen().endIdleWheelGesture (start + 0.25);
     EXPECT_TRUE (host.ended.isEmpty());
-    screen().input.endIdleWheelGesture (start + 0.31);
+    screen().endIdleWheelGesture (start + 0.31);
     EXPECT_EQ (host.ended, juce::StringArray (paramId::wide));
 
     // Another control ends the running burst at once; the frame timer ends the last.
@@ -174,7 +174,7 @@ TEST_F (ScreenWheel, ActsOnlyOverABarOrTheSceneAndNotDuringAPress)
     EXPECT_EQ (processor.apvts.getParameter (paramId::wide)->getValue(), pressed);
     release (140, 150);
 
-    screen().state.settingsOpen = true;
+    screen().sharedState().settingsOpen = true;
     screen().renderNow();
     host.clear();
     for (const auto& c : kControls)

@@ -121,18 +121,22 @@ bool parse (int argc, char** argv, Options& o)
     return o.out != juce::File();
 }
 
-// Puts the scene into the asked state and draws it again: the first frame was
-// drawn while the editor was built, at whatever the clocks said.
-void holdScene (QuillowProcessor& processor, Screen& screen, const Options& o)
+// The meters the scene shows as if audio were playing: the values asked for,
+// or what the played file left; none without either.
+std::optional<MeterReading> askedMeters (const QuillowProcessor& processor, const Options& o)
 {
     if (o.level.has_value() || o.corr.has_value())
-    {
-        processor.outputPeak.store (o.level.value_or (0.0f));
-        processor.outputCorrelation.store (o.corr.value_or (1.0f));
-        processor.lastBlockMs.store (ScreenClock::counterMs (screen.now()));
-    }
+        return MeterReading { o.level.value_or (0.0f), o.corr.value_or (1.0f) };
+    if (o.signal != juce::File())
+        return processor.meters().latest();
+    return std::nullopt;
+}
 
-    screen.hold (o.pose);
+// Puts the scene into the asked state and draws it again: the first frame was
+// drawn while the editor was built, at whatever the clocks said.
+void holdScene (Screen& screen, const Screen::ScenePose& pose)
+{
+    screen.hold (pose);
     screen.renderNow();
 }
 
@@ -142,29 +146,29 @@ bool restPointer (Screen& screen, const Options& o)
     if (o.restOn == 0)
         return true;
 
-    const auto& hits = screen.hits;
+    const auto& hits = screen.clickRegions();
     const auto hit = std::find_if (hits.rbegin(), hits.rend(), [&o] (const auto& h) { return h.id == o.restOn; });
     if (hit == hits.rend())
         return false;
 
     if (o.pose.pointer.x < 0)
-        screen.state.pointerPos = { hit->x + hit->w / 2, hit->y + hit->h / 2 };
-    screen.state.hoverId = o.restOn;
-    screen.state.hoverSince = screen.now() - 2;
+        screen.sharedState().pointerPos = { hit->x + hit->w / 2, hit->y + hit->h / 2 };
+    screen.sharedState().hoverId = o.restOn;
+    screen.sharedState().hoverSince = screen.now() - 2;
     screen.renderNow();
     return true;
 }
 
 // The 3D head renders on its own thread once the window shows: redraw the
 // same scene until its image is on the canvas (at most about 20 s).
-bool awaitHead (QuillowProcessor& processor, juce::Component& window, Screen& screen, const Options& o)
+bool awaitHead (juce::Component& window, Screen& screen, const Screen::ScenePose& pose)
 {
     window.addToDesktop (0);
     window.setVisible (true);
-    for (int i = 0; i < 2000 && ! screen.scene.figure3D.renderer.hasFailed(); ++i)
+    for (int i = 0; i < 2000 && ! screen.sceneView().openGlFailed(); ++i)
     {
-        holdScene (processor, screen, o);
-        if (screen.scene.figure3D.current.pixels != nullptr)
+        holdScene (screen, pose);
+        if (screen.sceneView().figure3DView().current.pixels != nullptr)
             return true;
         juce::Thread::sleep (10);
     }
@@ -229,11 +233,10 @@ int snapshot (const Options& o)
         return 1;
     }
     screen->holdTime (stillSeconds);
-    // Building the editor takes a while: the played file's meters count as still flowing.
-    if (o.signal != juce::File())
-        processor.lastBlockMs.store (ScreenClock::counterMs (screen->now()));
-    holdScene (processor, *screen, o);
-    if (o.head != "2D" && o.head != "SCOPE" && ! o.pose.settingsOpen && ! awaitHead (processor, *editor, *screen, o))
+    auto pose = o.pose;
+    pose.meters = askedMeters (processor, o);
+    holdScene (*screen, pose);
+    if (o.head != "2D" && o.head != "SCOPE" && ! o.pose.settingsOpen && ! awaitHead (*editor, *screen, pose))
         std::cerr << "no OpenGL image: the 2D figure is shown\n";
     if (! restPointer (*screen, o))
     {

@@ -44,10 +44,13 @@ public:
     // Only pages on the maker's own site are ever opened.
     static bool isMakerPage (const juce::String& address);
 
-    // Opens a page in the default browser; tests replace it to see the address.
-    std::function<void (const juce::URL&)> openPage = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
+    // Replaces how a page is opened; tests see the address instead.
+    void openPagesWith (std::function<void (const juce::URL&)> open) { openPage = std::move (open); }
 
 private:
+    // Opens a page in the default browser.
+    std::function<void (const juce::URL&)> openPage = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
+
     Parameters& parameters;
     Settings& settings;
     Presets& presets;

@@ -65,10 +65,18 @@ void SceneView::chooseHead (juce::Component& screen, bool settingsOpen)
     figure3D.choose (screen, Figure3D::isThreeD (headInUse()), settingsOpen);
 }
 
-void SceneView::hold (double now, double clock, bool blink)
+void SceneView::hold (double now, double clock, bool blink, std::optional<MeterReading> meters)
 {
     motion.hold (now, clock, blink, parameters.plain (paramId::wide));
     scope.restart();
+    heldMeters = meters;
+}
+
+MeterReading SceneView::metersAt (double now) const
+{
+    if (heldMeters.has_value())
+        return *heldMeters;
+    return processor.readMeters (ScreenClock::counterMs (now));
 }
 
 void SceneView::draw (const Frame& f)
@@ -136,7 +144,7 @@ void SceneView::draw (const Frame& f)
 
 void SceneView::updateMascot (const Frame& f)
 {
-    const auto meters = processor.readMeters (ScreenClock::counterMs (f.now));
+    const auto meters = metersAt (f.now);
 
     MascotMotion::Input in;
     in.peak = meters.peak;

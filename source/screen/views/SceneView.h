@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/Frame.h"
+#include "screen/ProcessorLink.h"
 #include "screen/views/Figure2D.h"
 #include "screen/views/Figure3D.h"
 #include "screen/views/MascotMotion.h"
@@ -9,7 +10,6 @@
 namespace quillow
 {
 class Parameters;
-class ProcessorLink;
 class Settings;
 
 // The scene: MIBBET (2D or 3D) or the vectorscope, the WIDTH box, the CORR
@@ -28,18 +28,36 @@ public:
     juce::String headInUse() const;
 
     // A still moment of the scene: the mascot's animation clock, eyes shut or
-    // not, WIDE settled, meters and scope taken afresh at the next frame.
-    void hold (double now, double clock, bool blink);
+    // not, WIDE settled, meters and scope taken afresh at the next frame;
+    // `meters`, when given, shown from then on as if audio were playing.
+    void hold (double now, double clock, bool blink, std::optional<MeterReading> meters);
 
+    // What the meters show at `now`.
+    MeterReading metersAt (double now) const;
+
+    // The screen is hidden: the processor need not feed the scope.
+    void hidden() { scope.watch (false); }
+
+    // OpenGL has failed, so a 3D head is drawn as 2D.
+    bool openGlFailed() const { return figure3D.renderer.hasFailed(); }
+
+    // The parts, for the screen's tests and tools to pose and read.
+    MascotMotion& mascotMotion() { return motion; }
+    const MascotMotion& mascotMotion() const { return motion; }
+    Figure2D& figure2DView() { return figure2D; }
+    Figure3D& figure3DView() { return figure3D; }
+    const ScopeView& scopeView() const { return scope; }
+
+private:
     MascotMotion motion;
     Figure2D figure2D;
     Figure3D figure3D;
     ScopeView scope;
 
-private:
     ProcessorLink& processor;
     const Parameters& parameters;
     const Settings& settings;
+    std::optional<MeterReading> heldMeters;
 
     void updateMascot (const Frame& f);
     void leaderLine (const Frame& f, juce::Point<float> hand) const;

@@ -26,9 +26,12 @@ public:
     // Starts over from the newest frames, all of them fresh.
     void restart();
 
-    ScopePlot plot;
+    // Plot pixels still lit.
+    int litPixels() const { return plot.litPixels(); }
 
 private:
+    ScopePlot plot;
+
     static constexpr int framesPerDraw = 4096;
     dsp::ScopeRing& ring;
     std::vector<dsp::ScopeRing::Frame> frames = std::vector<dsp::ScopeRing::Frame> ((size_t) framesPerDraw);

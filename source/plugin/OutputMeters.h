@@ -1,0 +1,37 @@
+#pragma once
+
+#include "screen/ProcessorLink.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace quillow
+{
+// The output meters the display reads: written by the audio thread once a
+// block, one atomic word each, and stamped on the millisecond counter so that
+// a reader can tell when the host stopped calling.
+class OutputMeters
+{
+public:
+    static constexpr std::uint32_t staleAfterMs = 400;
+
+    void publish (float peak, float correlation, std::uint32_t nowMs) noexcept;
+    // A bypassed block: no level, the correlation as it was.
+    void publishBypassed (std::uint32_t nowMs) noexcept;
+    // No level and full correlation, with the stamp kept.
+    void clear() noexcept;
+
+    // The last published reading, however old.
+    MeterReading latest() const noexcept;
+    std::uint32_t stampMs() const noexcept { return lastBlockMs.load(); }
+
+    // What the display shows at millisecond counter nowMs: nothing once the
+    // last block is more than staleAfterMs old.
+    MeterReading read (std::uint32_t nowMs) const noexcept;
+
+private:
+    std::atomic<float> peak { 0.0f };
+    std::atomic<float> correlation { 1.0f };
+    std::atomic<std::uint32_t> lastBlockMs { 0 };
+};
+} // namespace quillow
