@@ -56,9 +56,32 @@ dsp::WideParams QuillowProcessor::readParams() const noexcept
     return p;
 }
 
-float QuillowProcessor::outputGain() const noexcept
+// The level is read every control block and seldom moves: the conversion
+// runs only when it does.
+float QuillowProcessor::outputGain() noexcept
 {
-    return juce::Decibels::decibelsToGain (raw.out->load (std::memory_order_relaxed), -100.0f);
+    const float decibels = raw.out->load (std::memory_order_relaxed);
+    if (! juce::exactlyEqual (decibels, outputDecibels))
+    {
+        outputDecibels = decibels;
+        outputLevel = juce::Decibels::decibelsToGain (decibels, -100.0f);
+    }
+    return outputLevel;
+}
+
+void QuillowProcessor::setEngine (const dsp::WideParams& p) noexcept
+{
+    wide.set (p);
+    engineParams = p;
+}
+
+// The engine's set() with the values it already has changes nothing, so a
+// control block whose parameters stand still skips it.
+void QuillowProcessor::followParameters() noexcept
+{
+    const auto p = readParams();
+    if (p != engineParams)
+        setEngine (p);
 }
 
 //==============================================================================
@@ -85,7 +108,7 @@ void QuillowProcessor::reset()
 // Everything snaps to the current parameters: no ramp starts from stale values.
 void QuillowProcessor::restart() noexcept
 {
-    wide.set (readParams());
+    setEngine (readParams());
     wide.reset();
     mixSmoothed.setCurrentAndTargetValue (raw.mix->load (std::memory_order_relaxed));
     gainSmoothed.setCurrentAndTargetValue (outputGain());
@@ -122,7 +145,7 @@ void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         // where they are now: a ramp from before the bypass would play a level
         // the user has since left.
         bypassed = false;
-        wide.set (readParams());
+        setEngine (readParams());
         wide.reprime();
         mixSmoothed.setCurrentAndTargetValue (raw.mix->load (std::memory_order_relaxed));
         gainSmoothed.setCurrentAndTargetValue (outputGain());
@@ -193,7 +216,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         float* blockRight = right + start;
 
         // Every parameter, mix and output included, is read per sub-block.
-        wide.set (readParams());
+        followParameters();
         mixSmoothed.setTargetValue (raw.mix->load (std::memory_order_relaxed));
         gainSmoothed.setTargetValue (outputGain());
 
@@ -208,7 +231,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
     // the next block is clean.
     if (! std::isfinite (outputAverages.avgLR))
     {
-        wide.set (readParams());
+        setEngine (readParams());
         wide.reset();
         buffer.clear();
         wetAmount = targetWet;

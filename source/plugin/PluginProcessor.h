@@ -113,7 +113,9 @@ private:
 
     RawParameters findRawParameters();
     dsp::WideParams readParams() const noexcept;
-    float outputGain() const noexcept;
+    float outputGain() noexcept;
+    void setEngine (const dsp::WideParams&) noexcept;
+    void followParameters() noexcept;
 
     void restart() noexcept;
     void render (juce::AudioBuffer<float>&, float targetWet) noexcept;
@@ -126,9 +128,11 @@ private:
 
     RawParameters raw;
     dsp::Wide wide;
+    dsp::WideParams engineParams; // what the engine was last set to
     dsp::ListenMix listenMix;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoothed, gainSmoothed;
+    float outputDecibels = 0.0f, outputLevel = 1.0f; // the output level, and as a gain
     float wetAmount = 1.0f;
     float wetStep = 1.0f;
     bool bypassed = false;

@@ -120,8 +120,14 @@ int main (int argc, char** argv)
 
     // Host block patterns: fixed sizes, odd ones, single frames and a mix.
     const std::vector<std::pair<const char*, std::vector<int>>> patterns {
-        { "1", { 1 } },      { "7", { 7 } },     { "16", { 16 } },    { "32", { 32 } }, { "64", { 64 } },
-        { "100", { 100 } }, { "512", { 512 } }, { "mixed", { 1, 13, 64, 300, 5, 512, 33 } },
+        { "1", { 1 } },
+        { "7", { 7 } },
+        { "16", { 16 } },
+        { "32", { 32 } },
+        { "64", { 64 } },
+        { "100", { 100 } },
+        { "512", { 512 } },
+        { "mixed", { 1, 13, 64, 300, 5, 512, 33 } },
     };
     for (double rate : { 44100.0, 48000.0, 96000.0 })
         for (int mode = 0; mode < 5; ++mode)
