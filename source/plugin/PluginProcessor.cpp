@@ -10,6 +10,8 @@ namespace quillow
 namespace
 {
 constexpr double rampSeconds = 0.02;
+// How much audio may pass between two readings of the clock for the meters.
+constexpr double stampSeconds = 0.01;
 
 float stepTowards (float value, float target, float step) noexcept
 {
@@ -93,6 +95,8 @@ void QuillowProcessor::prepareToPlay (double sampleRate, int)
     mixSmoothed.reset (sampleRate, rampSeconds);
     gainSmoothed.reset (sampleRate, rampSeconds);
 
+    samplesPerStamp = std::max (1, (int) (stampSeconds * sampleRate));
+
     const double rampSamples = rampSeconds * sampleRate;
     wetStep = rampSamples > 1.0 ? (float) (1.0 / rampSamples) : 1.0f;
 
@@ -116,6 +120,7 @@ void QuillowProcessor::restart() noexcept
     wetAmount = 1.0f;
     bypassed = false;
     freshStart = true;
+    samplesToStamp = 0;
     outputPeak.store (0.0f);
     outputCorrelation.store (1.0f);
 }
@@ -239,7 +244,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         outputAverages.clear();
     }
 
-    publishMeters (blockPeak);
+    publishMeters (blockPeak, numSamples);
 }
 
 // out = gain * (dry + mix * (processed - dry)), then the bypass fade towards
@@ -301,14 +306,25 @@ void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept
 
     bypassed = true;
     outputPeak.store (0.0f);
-    lastBlockMs.store (juce::Time::getMillisecondCounter());
+    stamp (buffer.getNumSamples());
 }
 
 //==============================================================================
-void QuillowProcessor::publishMeters (float blockPeak) noexcept
+void QuillowProcessor::publishMeters (float blockPeak, int numSamples) noexcept
 {
     outputCorrelation.store (outputAverages.correlation());
     outputPeak.store (blockPeak);
+    stamp (numSamples);
+}
+
+// The display only asks whether blocks still come, so the clock, which costs
+// as much as a small block's other bookkeeping, is read every 10 ms of audio.
+void QuillowProcessor::stamp (int numSamples) noexcept
+{
+    samplesToStamp -= numSamples;
+    if (samplesToStamp > 0)
+        return;
+    samplesToStamp = samplesPerStamp;
     lastBlockMs.store (juce::Time::getMillisecondCounter());
 }
 

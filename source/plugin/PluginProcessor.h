@@ -122,7 +122,8 @@ private:
     float mixInto (float* left, float* right, int count, float targetWet, dsp::outputPass::Sums& sums) noexcept;
     void passThrough (juce::AudioBuffer<float>&) noexcept;
     void copyMonoInputToRight (juce::AudioBuffer<float>&) const noexcept;
-    void publishMeters (float blockPeak) noexcept;
+    void publishMeters (float blockPeak, int numSamples) noexcept;
+    void stamp (int numSamples) noexcept;
     void feedScope (const juce::AudioBuffer<float>&) noexcept;
     void applyListen (juce::AudioBuffer<float>&, dsp::Listen target) noexcept;
 
@@ -137,6 +138,7 @@ private:
     float wetStep = 1.0f;
     bool bypassed = false;
     bool freshStart = true;
+    int samplesPerStamp = 441, samplesToStamp = 0; // audio between two clock readings
 
     OutputAverages outputAverages;
     std::array<float, subBlockSize> processedLeft {}, processedRight {};

@@ -147,6 +147,29 @@ TEST (Meters, ReadingsGoStaleWhenTheHostStopsCalling)
     EXPECT_GT (processor.readMeters (0xfffffff0u).peak, 0.1f);
 }
 
+// The clock is not read every block, but small blocks still keep the
+// readings fresh.
+TEST (Meters, SmallBlocksKeepTheReadingsFresh)
+{
+    QuillowProcessor processor;
+    passThroughSettings (processor);
+    juce::AudioBuffer<float> block (2, 16);
+    juce::MidiBuffer midi;
+    for (bool hostBypass : { false, true })
+    {
+        processor.lastBlockMs.store (0u);
+        for (int done = 0; done < (int) sampleRate / 50; done += block.getNumSamples())
+        {
+            block.clear();
+            if (hostBypass)
+                processor.processBlockBypassed (block, midi);
+            else
+                processor.processBlock (block, midi);
+        }
+        EXPECT_NE (processor.lastBlockMs.load(), 0u) << (hostBypass ? "bypassed" : "playing");
+    }
+}
+
 TEST (Meters, ResetAndReleaseClearTheReadings)
 {
     QuillowProcessor processor;
