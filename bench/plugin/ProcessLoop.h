@@ -30,8 +30,11 @@ inline void reportPerSample (benchmark::State& state, int samplesPerIteration)
     state.counters["x_realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
-// One copy of `input` processed per iteration, as a host hands over block after block.
-inline void processBlocks (benchmark::State& state, QuillowProcessor& processor, const juce::AudioBuffer<float>& input)
+// One copy of `input` processed per iteration, as a host hands over block
+// after block of hostBlock frames: every iteration is the same audio, so the
+// times of different host block sizes compare as they are.
+inline void processBlocks (benchmark::State& state, QuillowProcessor& processor, const juce::AudioBuffer<float>& input,
+                           int hostBlock = blockSize)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -39,7 +42,13 @@ inline void processBlocks (benchmark::State& state, QuillowProcessor& processor,
     for (auto _ : state)
     {
         buffer.makeCopyOf (input, true);
-        processor.processBlock (buffer, midi);
+        for (int start = 0; start < blockSize; start += hostBlock)
+        {
+            // The host's view of its own buffer, as the plug-in wrappers hand it on.
+            float* channels[] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
+            juce::AudioBuffer<float> view (channels, 2, std::min (hostBlock, blockSize - start));
+            processor.processBlock (view, midi);
+        }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::ClobberMemory();
     }

@@ -23,12 +23,13 @@ void prepareFor (QuillowProcessor& processor, const benchmark::State& state)
     processor.prepareToPlay (sampleRate, blockSize);
 }
 
-// One 512-sample stereo block of noise per iteration. Args: mode, mono safe.
+// 512 samples of stereo noise per iteration, in host blocks of `frames`.
+// Args: mode, mono safe, frames.
 void processBlock (benchmark::State& state)
 {
     QuillowProcessor processor;
     prepareFor (processor, state);
-    processBlocks (state, processor, noiseBlock (0.5f));
+    processBlocks (state, processor, noiseBlock (0.5f), (int) state.range (2));
 }
 
 // A quiet burst followed by silence: the recursive states decay towards the
@@ -59,6 +60,17 @@ void silentTail (benchmark::State& state)
     reportPerSample (state, blockSize * (silentBlocks + 1));
 }
 
+// Hosts that play live run small blocks: there the cost per block counts
+// as much as the cost per sample.
+void allModesAndBlocks (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "mode", "monoSafe", "frames" });
+    for (int frames : { 16, 32, 64, 128, 512 })
+        for (int monoSafe : { 1, 0 })
+            for (int mode = 0; mode < 5; ++mode)
+                b->Args ({ mode, monoSafe, frames });
+}
+
 void allModes (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "mode", "monoSafe" });
@@ -68,5 +80,5 @@ void allModes (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK (processBlock)->Apply (allModes);
+BENCHMARK (processBlock)->Apply (allModesAndBlocks);
 BENCHMARK (silentTail)->Apply (allModes);

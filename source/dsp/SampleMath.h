@@ -54,13 +54,16 @@ QD_INLINE lanes::F4 clampLanes (lanes::F4 v, float lo, float hi) noexcept
     return v < l ? l : (h < v ? h : v);
 }
 
-// The whole array of a control block, whatever the chunk's length: a fixed
-// count of vector stores.
-QD_INLINE void fillBlock (float* x, float value) noexcept
+// The first n values of a control block's array, in whole groups of eight
+// (the widest loads read that far): short chunks store no more than they use.
+QD_INLINE void fillBlock (float* x, float value, int n) noexcept
 {
     const lanes::F4 v = splat (value);
-    for (int i = 0; i < controlBlock; i += 4)
+    for (int i = 0; i < n; i += 8)
+    {
         lanes::store (x + i, v);
+        lanes::store (x + i + 4, v);
+    }
 }
 } // namespace dsp
 } // namespace quillow

@@ -17,6 +17,8 @@ struct WideParams
     float tilt = 0.0f;       // -1..1
     int chorusType = 0;      // 0 "I", 1 "II", 2 "I+II"
     bool haasLeft = false;   // Haas delay on the left channel
+
+    bool operator== (const WideParams&) const = default;
 };
 } // namespace dsp
 } // namespace quillow

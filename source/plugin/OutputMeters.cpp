@@ -2,17 +2,15 @@
 
 namespace quillow
 {
-void OutputMeters::publish (float blockPeak, float blockCorrelation, std::uint32_t nowMs) noexcept
+void OutputMeters::publish (float blockPeak, float blockCorrelation) noexcept
 {
     correlation.store (blockCorrelation);
     peak.store (blockPeak);
-    lastBlockMs.store (nowMs);
 }
 
-void OutputMeters::publishBypassed (std::uint32_t nowMs) noexcept
+void OutputMeters::publishBypassed() noexcept
 {
     peak.store (0.0f);
-    lastBlockMs.store (nowMs);
 }
 
 void OutputMeters::clear() noexcept

@@ -8,16 +8,17 @@
 namespace quillow
 {
 // The output meters the display reads: written by the audio thread once a
-// block, one atomic word each, and stamped on the millisecond counter so that
-// a reader can tell when the host stopped calling.
+// block, one atomic word each, and stamped on the millisecond counter often
+// enough that a reader can tell when the host stopped calling.
 class OutputMeters
 {
 public:
     static constexpr std::uint32_t staleAfterMs = 400;
 
-    void publish (float peak, float correlation, std::uint32_t nowMs) noexcept;
+    void publish (float peak, float correlation) noexcept;
     // A bypassed block: no level, the correlation as it was.
-    void publishBypassed (std::uint32_t nowMs) noexcept;
+    void publishBypassed() noexcept;
+    void stamp (std::uint32_t nowMs) noexcept { lastBlockMs.store (nowMs); }
     // No level and full correlation, with the stamp kept.
     void clear() noexcept;
 

@@ -10,6 +10,8 @@ namespace quillow
 namespace
 {
 constexpr double rampSeconds = 0.02;
+// How much audio may pass between two readings of the clock for the meters.
+constexpr double stampSeconds = 0.01;
 
 float stepTowards (float value, float target, float step) noexcept
 {
@@ -56,9 +58,32 @@ dsp::WideParams QuillowProcessor::readParams() const noexcept
     return p;
 }
 
-float QuillowProcessor::outputGain() const noexcept
+// The level is read every control block and seldom moves: the conversion
+// runs only when it does.
+float QuillowProcessor::outputGain() noexcept
 {
-    return juce::Decibels::decibelsToGain (raw.out->load (std::memory_order_relaxed), -100.0f);
+    const float decibels = raw.out->load (std::memory_order_relaxed);
+    if (! juce::exactlyEqual (decibels, outputDecibels))
+    {
+        outputDecibels = decibels;
+        outputLevel = juce::Decibels::decibelsToGain (decibels, -100.0f);
+    }
+    return outputLevel;
+}
+
+void QuillowProcessor::setEngine (const dsp::WideParams& p) noexcept
+{
+    wide.set (p);
+    engineParams = p;
+}
+
+// The engine's set() with the values it already has changes nothing, so a
+// control block whose parameters stand still skips it.
+void QuillowProcessor::followParameters() noexcept
+{
+    const auto p = readParams();
+    if (p != engineParams)
+        setEngine (p);
 }
 
 //==============================================================================
@@ -69,6 +94,8 @@ void QuillowProcessor::prepareToPlay (double sampleRate, int)
     outputAverages.setSampleRate (sampleRate);
     mixSmoothed.reset (sampleRate, rampSeconds);
     gainSmoothed.reset (sampleRate, rampSeconds);
+
+    samplesPerStamp = std::max (1, (int) (stampSeconds * sampleRate));
 
     const double rampSamples = rampSeconds * sampleRate;
     wetStep = rampSamples > 1.0 ? (float) (1.0 / rampSamples) : 1.0f;
@@ -85,7 +112,7 @@ void QuillowProcessor::reset()
 // Everything snaps to the current parameters: no ramp starts from stale values.
 void QuillowProcessor::restart() noexcept
 {
-    wide.set (readParams());
+    setEngine (readParams());
     wide.reset();
     mixSmoothed.setCurrentAndTargetValue (raw.mix->load (std::memory_order_relaxed));
     gainSmoothed.setCurrentAndTargetValue (outputGain());
@@ -93,6 +120,7 @@ void QuillowProcessor::restart() noexcept
     wetAmount = 1.0f;
     bypassed = false;
     freshStart = true;
+    samplesToStamp = 0;
     outputMeters.clear();
 }
 
@@ -120,7 +148,7 @@ void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         // where they are now: a ramp from before the bypass would play a level
         // the user has since left.
         bypassed = false;
-        wide.set (readParams());
+        setEngine (readParams());
         wide.reprime();
         mixSmoothed.setCurrentAndTargetValue (raw.mix->load (std::memory_order_relaxed));
         gainSmoothed.setCurrentAndTargetValue (outputGain());
@@ -191,7 +219,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         float* blockRight = right + start;
 
         // Every parameter, mix and output included, is read per sub-block.
-        wide.set (readParams());
+        followParameters();
         mixSmoothed.setTargetValue (raw.mix->load (std::memory_order_relaxed));
         gainSmoothed.setTargetValue (outputGain());
 
@@ -206,7 +234,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
     // the next block is clean.
     if (! std::isfinite (outputAverages.avgLR))
     {
-        wide.set (readParams());
+        setEngine (readParams());
         wide.reset();
         buffer.clear();
         wetAmount = targetWet;
@@ -214,7 +242,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
         outputAverages.clear();
     }
 
-    publishMeters (blockPeak);
+    publishMeters (blockPeak, numSamples);
 }
 
 // out = gain * (dry + mix * (processed - dry)), then the bypass fade towards
@@ -275,13 +303,26 @@ void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     bypassed = true;
-    outputMeters.publishBypassed (juce::Time::getMillisecondCounter());
+    outputMeters.publishBypassed();
+    stamp (buffer.getNumSamples());
 }
 
 //==============================================================================
-void QuillowProcessor::publishMeters (float blockPeak) noexcept
+void QuillowProcessor::publishMeters (float blockPeak, int numSamples) noexcept
 {
-    outputMeters.publish (blockPeak, outputAverages.correlation(), juce::Time::getMillisecondCounter());
+    outputMeters.publish (blockPeak, outputAverages.correlation());
+    stamp (numSamples);
+}
+
+// The display only asks whether blocks still come, so the clock, which costs
+// as much as a small block's other bookkeeping, is read every 10 ms of audio.
+void QuillowProcessor::stamp (int numSamples) noexcept
+{
+    samplesToStamp -= numSamples;
+    if (samplesToStamp > 0)
+        return;
+    samplesToStamp = samplesPerStamp;
+    outputMeters.stamp (juce::Time::getMillisecondCounter());
 }
 
 void QuillowProcessor::feedScope (const juce::AudioBuffer<float>& buffer) noexcept

@@ -110,26 +110,32 @@ private:
 
     RawParameters findRawParameters();
     dsp::WideParams readParams() const noexcept;
-    float outputGain() const noexcept;
+    float outputGain() noexcept;
+    void setEngine (const dsp::WideParams&) noexcept;
+    void followParameters() noexcept;
 
     void restart() noexcept;
     void render (juce::AudioBuffer<float>&, float targetWet) noexcept;
     float mixInto (float* left, float* right, int count, float targetWet, dsp::outputPass::Sums& sums) noexcept;
     void passThrough (juce::AudioBuffer<float>&) noexcept;
     void copyMonoInputToRight (juce::AudioBuffer<float>&) const noexcept;
-    void publishMeters (float blockPeak) noexcept;
+    void publishMeters (float blockPeak, int numSamples) noexcept;
+    void stamp (int numSamples) noexcept;
     void feedScope (const juce::AudioBuffer<float>&) noexcept;
     void applyListen (juce::AudioBuffer<float>&, dsp::Listen target) noexcept;
 
     RawParameters raw;
     dsp::Wide wide;
+    dsp::WideParams engineParams; // what the engine was last set to
     dsp::ListenMix listenMix;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoothed, gainSmoothed;
+    float outputDecibels = 0.0f, outputLevel = 1.0f; // the output level, and as a gain
     float wetAmount = 1.0f;
     float wetStep = 1.0f;
     bool bypassed = false;
     bool freshStart = true;
+    int samplesPerStamp = 441, samplesToStamp = 0; // audio between two clock readings
 
     OutputAverages outputAverages;
     OutputMeters outputMeters;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace quillow;
 
@@ -146,10 +147,38 @@ TEST (Meters, ReadingsGoStaleWhenTheHostStopsCalling)
 TEST (Meters, StalenessSurvivesTheCounterWrappingAround)
 {
     OutputMeters meters;
-    meters.publish (0.5f, 0.2f, 0xffffff00u);
+    meters.publish (0.5f, 0.2f);
+    meters.stamp (0xffffff00u);
     for (const std::uint32_t nowMs : { 0x10u, 0xfffffff0u })
         EXPECT_EQ (meters.read (nowMs).peak, 0.5f) << nowMs;
     EXPECT_EQ (meters.read (0xffffff00u + OutputMeters::staleAfterMs + 1).peak, 0.0f);
+}
+
+// The clock is not read every block, but small blocks still keep the
+// readings fresh.
+TEST (Meters, SmallBlocksKeepTheReadingsFresh)
+{
+    QuillowProcessor processor;
+    passThroughSettings (processor);
+    juce::AudioBuffer<float> block (2, 16);
+    juce::MidiBuffer midi;
+    for (bool hostBypass : { false, true })
+    {
+        // Once the counter has moved past the last stamp, 20 ms of audio in
+        // small blocks must stamp again.
+        const auto before = processor.meters().stampMs();
+        while (juce::Time::getMillisecondCounter() == before)
+            std::this_thread::yield();
+        for (int done = 0; done < (int) sampleRate / 50; done += block.getNumSamples())
+        {
+            block.clear();
+            if (hostBypass)
+                processor.processBlockBypassed (block, midi);
+            else
+                processor.processBlock (block, midi);
+        }
+        EXPECT_NE (processor.meters().stampMs(), before) << (hostBypass ? "bypassed" : "playing");
+    }
 }
 
 TEST (Meters, ResetAndReleaseClearTheReadings)

@@ -16,7 +16,8 @@ public:
 
     void publish (float peak, float correlation, std::uint32_t stampMs)
     {
-        meters.publish (peak, correlation, stampMs);
+        meters.publish (peak, correlation);
+        meters.stamp (stampMs);
         standingIn = true;
     }
 
