@@ -80,6 +80,12 @@ juce::String helpKey (int id)
     return {};
 }
 
+bool helpBubbleDue (const ScreenState& state, const Hits& hits, double now)
+{
+    return ! state.pointerDown && state.dragId == controlId::none && now - state.hoverSince >= 1.0
+           && ! helpText (helpKey (state.hoverId)).isEmpty() && findHit (hits, state.hoverId) != nullptr;
+}
+
 juce::StringArray wrapWords (const juce::String& text, float maxWidth,
                              const std::function<int (const juce::String&)>& measure)
 {

@@ -4,6 +4,7 @@
 #include "model/UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/ControlId.h"
+#include "screen/views/FocusMark.h"
 #include "screen/views/HelpBubble.h"
 
 namespace quillow
@@ -22,6 +23,8 @@ Screen::Screen (ProcessorLink& p, const juce::File& settingsFile)
       scene (p, parameters, settings)
 {
     setOpaque (true);
+    // A click gives the screen the keys; until then they stay the host's.
+    setWantsKeyboardFocus (true);
     settings.onChange = [this] (int row) { settingChanged (row); };
     update->begin (settings.computerFile(), kProductCode, JucePlugin_VersionString);
     bornAt = now();
@@ -200,6 +203,7 @@ void Screen::step (double time)
         settingsPage.draw (frame, scene.figure3D.renderer.hasFailed());
     }
 
+    focusMark (frame, keys.marked());
     panel.messageLine (frame);
 
     if (ui.getProperty (uiKey::help, false))

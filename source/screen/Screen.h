@@ -12,6 +12,7 @@
 #include "screen/ScreenClock.h"
 #include "screen/ScreenState.h"
 #include "screen/input/ControlActions.h"
+#include "screen/input/KeyInput.h"
 #include "screen/input/PointerInput.h"
 #include "screen/views/PanelView.h"
 #include "screen/views/SceneView.h"
@@ -75,12 +76,24 @@ public:
 
     void mouseMove (const juce::MouseEvent& e) override { input.move (e); }
     void mouseExit (const juce::MouseEvent&) override { input.exit(); }
-    void mouseDown (const juce::MouseEvent& e) override { input.press (e); }
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        keys.drop();
+        input.press (e);
+    }
     void mouseDrag (const juce::MouseEvent& e) override { input.drag (e); }
     void mouseUp (const juce::MouseEvent& e) override { input.release (e); }
     // Multi-clicks are read from the click count of press and release.
     void mouseDoubleClick (const juce::MouseEvent&) override {}
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override { input.wheel (e, wheel); }
+
+    bool keyPressed (const juce::KeyPress& key) override { return keys.press (key); }
+    bool keyStateChanged (bool) override
+    {
+        keys.keysChanged();
+        return false;
+    }
+    void focusLost (FocusChangeType) override { keys.drop(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -93,7 +106,7 @@ private:
 
 public:
     // The model the screen shows and changes.
-    Parameters parameters { processor.parameterPort() };
+    Parameters parameters { processor.parameterPort(), &processor.undoHistory() };
     Settings settings;
     Presets presets;
 
@@ -110,6 +123,7 @@ public:
 
     ControlActions actions;
     PointerInput input { *this, processor, parameters, actions, state, hits, clock };
+    KeyInput keys { parameters, actions, processor.undoHistory(), input, state, hits, ui, clock };
 
     PanelView panel { parameters, ui, *update };
     SceneView scene;
