@@ -153,8 +153,7 @@ TEST_F (ScreenKeys, ArrowsStepTheModesAndSpaceOrEnterPress)
 {
     tabTo (controlId::mode ((int) WideMode::spread));
     const auto mode = [this] { return (int) plain (paramId::wideMode); };
-    for (const auto& [code, expected] : { std::pair { Key::rightKey, WideMode::haas }, { Key::upKey, WideMode::doubler },
-                                          { Key::leftKey, WideMode::haas } })
+    for (const auto& [code, expected] : { std::pair { Key::rightKey, WideMode::haas }, { Key::upKey, WideMode::doubler }, { Key::leftKey, WideMode::haas } })
     {
         EXPECT_TRUE (key (code));
         screen().renderNow();
@@ -247,4 +246,26 @@ TEST_F (ScreenKeys, UnusedKeysGoOnToTheParent)
     EXPECT_EQ (parent.heard.size(), 5u);
 
     parent.removeChildComponent (&screen());
+}
+
+// What a user reads in the bubbles: each control names the keys that work it.
+TEST_F (ScreenKeys, TheHelpBubblesNameTheKeys)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "help", "Tab" },
+        { "help", "Space" },
+        { "help", "Ctrl+Z" },
+        { "help", "Ctrl+Y" },
+        { "help", "Esc" },
+        { "set", "Esc" },
+        { "preset", "Page Up" },
+        { "wide", "Arrow keys" },
+        { "wide", "Delete" },
+        { "tilt", "Arrow keys" },
+        { "mb", "Home" },
+        { "mix", "Delete" },
+        { "out", "Shift" },
+    };
+    for (const auto& [helpKey, keyName] : cases)
+        EXPECT_TRUE (helpText (helpKey).joinIntoString (" ").contains (keyName)) << helpKey << " names no " << keyName;
 }
