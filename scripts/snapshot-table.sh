@@ -24,6 +24,8 @@ cases=(
     "settings-page|--settings --head 2D ${scene[*]}"
     "help-bubble|--help 11 --head 2D ${scene[*]}"
     "help-scene|--help 9 --head 2D --palette AMBER ${scene[*]}"
+    "focus-bar|--focus 11 --head 2D ${scene[*]}"
+    "focus-button|--focus 10 --head 2D --palette PHOSPHOR ${scene[*]}"
     "reaction|--reaction 3 --blink --head 2D ${scene[*]}"
     "spread-doubler|--head 2D --set wideMode=0 --set monoBass=300 --level 0.9 --corr 0.1 --clock 5"
     "phaser-hd|--head HD --set wideMode=2 --set wide=1 --level 0.5 --corr 0.3 --clock 1.5"

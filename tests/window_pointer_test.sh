@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The plug-in window on a real X display, driven by real pointer events: a drag
-# on WIDE, a click on CHORUS, wheel notches and a Shift drag must reach the
-# parameters, and a drag whose window is hidden must end its host gesture.
+# The plug-in window on a real X display, driven by real pointer and key
+# events: a drag on WIDE, a click on CHORUS, wheel notches and a Shift drag must
+# reach the parameters, a drag whose window is hidden must end its host
+# gesture, Ctrl+Z must take a drag back and Tab and Space must reach MONO SAFE.
 #   window_pointer_test.sh path/to/quillow_window_host
 # Exits 77 (skipped) only when no X server or no xdotool can be had.
 set -euo pipefail
@@ -87,6 +88,23 @@ xdotool mousemove 5 5; xdotool mouseup 1; sleep 0.3
 for w in $windows; do xdotool windowmap "$w"; done; sleep 0.6
 [[ "$(probe gesturesOpen)" == 0 ]] || { echo "a drag hidden with its window left its gesture open"; exit 1; }
 echo "a drag hidden with its window ended its gesture"
+
+# The press gives the window the keys: Ctrl+Z puts WIDE back where the press found it.
+before="$(probe wide)"
+xdotool mousemove $(at "$(track 0.2)" 156); sleep 0.6
+xdotool mousedown 1; sleep 0.1
+for f in 0.3 0.5; do xdotool mousemove $(at "$(track $f)" 156); sleep 0.05; done
+xdotool mouseup 1; sleep 0.3
+expect_near "WIDE after another drag" "$(probe wide)" 0.5 0.01
+xdotool key ctrl+z; sleep 0.3
+expect_near "WIDE after Ctrl+Z" "$(probe wide)" "$before" 0.0001
+
+# Eleven stops from the top bar's first, a mouse press having taken the mark away.
+monoSafe="$(probe monoSafe)"
+for _ in $(seq 11); do xdotool key Tab; sleep 0.05; done
+xdotool key space; sleep 0.3
+[[ "$(probe monoSafe)" != "$monoSafe" ]] || { echo "Tab and Space did not switch MONO SAFE"; exit 1; }
+echo "Tab and Space switched MONO SAFE"
 
 # Press at the middle (WIDE 0.5), then hold Shift and move 30 pixels: a tenth
 # of the way a plain drag would go.

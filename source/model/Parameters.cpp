@@ -9,14 +9,15 @@ namespace
 constexpr float kUnchanged = 1.0e-6f;
 }
 
-Parameters::Parameters (ParameterPort& port) : raw (port)
+Parameters::Parameters (ParameterPort& port, UndoHistory* undoHistory) : raw (port),
+                                                                         history (undoHistory)
 {
 }
 
 Parameters::~Parameters()
 {
-    for (const auto& id : open)
-        raw.endGesture (id);
+    while (! open.empty())
+        endGesture (*open.begin());
 }
 
 float Parameters::plain (juce::StringRef id) const
@@ -33,16 +34,25 @@ void Parameters::set (juce::StringRef id, float plainValue)
     // During a drag the gesture opened by the press is still running.
     if (open.count (id) > 0)
     {
-        raw.setNormalised (id, n);
+        setNormalised (id, n);
         return;
     }
-    raw.beginGesture (id);
-    raw.setNormalised (id, n);
-    raw.endGesture (id);
+    beginGesture (id);
+    setNormalised (id, n);
+    endGesture (id);
+}
+
+void Parameters::setNormalised (juce::StringRef id, float value)
+{
+    if (history != nullptr)
+        history->touch (id);
+    raw.setNormalised (id, value);
 }
 
 void Parameters::beginGesture (juce::StringRef id)
 {
+    if (history != nullptr)
+        history->begin (UndoHistory::nameOf (id));
     open.insert (id);
     raw.beginGesture (id);
 }
@@ -53,6 +63,8 @@ void Parameters::endGesture (juce::StringRef id)
     {
         open.erase (it);
         raw.endGesture (id);
+        if (history != nullptr)
+            history->end();
     }
 }
 
@@ -63,10 +75,11 @@ void Parameters::apply (const Values& values)
         if (std::abs (v - raw.normalised (id)) >= kUnchanged)
             changes.emplace_back (id, v);
 
+    const auto whole = step ("PRESET");
     for (const auto& change : changes)
         raw.beginGesture (change.first);
     for (const auto& [id, v] : changes)
-        raw.setNormalised (id, v);
+        setNormalised (id, v);
     for (const auto& change : changes)
         raw.endGesture (change.first);
 }

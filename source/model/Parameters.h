@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ParameterPort.h"
+#include "model/UndoHistory.h"
 
 #include <set>
 #include <utility>
@@ -11,10 +12,11 @@ namespace quillow
 // Reading and changing parameters from the user interface, with the host's
 // gestures: a change outside an open gesture is one gesture of its own, and
 // a group of changes is one gesture of only the parameters that change.
+// With a history, each gesture, change or group is a step of it too.
 class Parameters
 {
 public:
-    explicit Parameters (ParameterPort& port);
+    explicit Parameters (ParameterPort& port, UndoHistory* history = nullptr);
     ~Parameters();
 
     // Normalised values by parameter ID.
@@ -29,7 +31,7 @@ public:
     void set (juce::StringRef id, float plainValue);
 
     // Sets a normalised value inside the gesture the caller opened.
-    void setNormalised (juce::StringRef id, float value) { raw.setNormalised (id, value); }
+    void setNormalised (juce::StringRef id, float value);
 
     void beginGesture (juce::StringRef id);
     void endGesture (juce::StringRef id);
@@ -37,8 +39,12 @@ public:
     // The host sees one grouped change of only the parameters that really change.
     void apply (const Values& values);
 
+    // Everything changed while the result lives is one step named `name`.
+    [[nodiscard]] UndoHistory::Step step (const juce::String& name) { return { history, name }; }
+
 private:
     ParameterPort& raw;
+    UndoHistory* history;
     std::multiset<juce::String> open;
 };
 } // namespace quillow

@@ -66,6 +66,7 @@ juce::String Presets::loadAmong (const UserPresets& user, int index, int directi
     const auto names = namesOf (user);
     const auto n = names.size();
     const auto& port = parameters.port();
+    const auto whole = parameters.step ("PRESET");
 
     const auto loads = [&] (int k) {
         if (k < factoryPresets::count())
@@ -156,6 +157,7 @@ void Presets::switchAB (bool toB)
     const bool active = ui.getProperty (uiKey::ab, false);
     if (active == toB)
         return;
+    const auto whole = parameters.step ("A/B");
 
     ui.setProperty (active ? uiKey::slotB : uiKey::slotA, parameterXml(), nullptr);
     ui.setProperty (active ? uiKey::nameB : uiKey::nameA, current(), nullptr);

@@ -90,6 +90,7 @@ public:
     juce::ValueTree& projectUi() override { return uiTree; }
     dsp::ScopeRing& scopeFeed() override { return scope; }
     dsp::ListenSwitch& listenSwitch() override { return listen; }
+    UndoHistory& undoHistory() override { return history; }
 
 private:
     struct RawParameters
@@ -142,6 +143,7 @@ private:
     std::array<float, subBlockSize> processedLeft {}, processedRight {};
 
     ProcessorParameters parameters { apvts };
+    UndoHistory history { parameters, uiTree };
     HostPrograms programs { *this, parameters, uiTree };
     ProjectState projectState { apvts, uiTree, programs };
 

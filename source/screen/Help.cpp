@@ -14,17 +14,17 @@ namespace quillow
 juce::StringArray helpText (const juce::String& key)
 {
     static const std::map<juce::String, juce::StringArray> T {
-        { "set", { "SETTINGS", "Colours, pixels, CRT, MIBBET's look, frame rate, eco mode and version.", "Click BACK to close." } },
-        { uiKey::help, { "HELP", "On: rest the mouse 1 s on anything to see what it does.", "Click again to turn it off." } },
-        { uiKey::preset, { "PRESETS", "Click the name for the next preset, or use the arrows.", "Factory presets, then yours." } },
+        { "set", { "SETTINGS", "Colours, pixels, CRT, MIBBET's look, frame rate, eco mode and version.", "Click BACK or press Esc to close." } },
+        { uiKey::help, { "HELP", "On: rest the mouse 1 s on anything to see what it does. Esc closes the bubble.", "Keys: Tab picks a control, Space presses it, Ctrl+Z undoes, Ctrl+Y redoes." } },
+        { uiKey::preset, { "PRESETS", "Click the name for the next preset, or use the arrows or Page Up / Down.", "Factory presets, then yours." } },
         { "save", { "SAVE PRESET", "Saves the current sound as a new user preset." } },
         { uiKey::ab, { "A / B", "Two settings to compare: click the other letter to switch." } },
         { "scene", { "MIBBET", "Shows how wide your sound is: the wider, the further he spreads his arms.", "Drag him sideways = WIDE. Click = reaction." } },
-        { "wide", { "WIDE", "How wide the stereo image gets.", "Double-click: 50 %." } },
-        { "tilt", { "TILT", "Widen the highs more than the lows (right), or the lows more (left).", "Double-click: flat." } },
-        { "mb", { "LOW PASS", "Everything under this frequency stays mono: kicks and bass stay solid.", "Far left = off. Far right = all mono." } },
-        { "mix", { "MIX", "Blend between the dry and the widened sound.", "Double-click: 100 %." } },
-        { "out", { "OUTPUT", "Output level.", "Double-click: 0 dB." } },
+        { "wide", { "WIDE", "How wide the stereo image gets.", "Double-click or Delete: 50 %. Arrow keys: 1 %, with Shift 10 %." } },
+        { "tilt", { "TILT", "Widen the highs more than the lows (right), or the lows more (left).", "Double-click or Delete: flat. Arrow keys: 1 %, with Shift 10 %." } },
+        { "mb", { "LOW PASS", "Everything under this frequency stays mono: kicks and bass stay solid.", "Far left (Home) = off. Far right (End) = all mono." } },
+        { "mix", { "MIX", "Blend between the dry and the widened sound.", "Double-click or Delete: 100 %. Arrow keys: 1 %, with Shift 10 %." } },
+        { "out", { "OUTPUT", "Output level.", "Double-click or Delete: 0 dB. Arrow keys: 1 %, with Shift 10 %." } },
         { "monosafe", { "MONO SAFE", "The widening never changes your mix when it is played in mono.", "Off = the classic Spread and Haas sound." } },
         { "m0", { "DOUBLE", "Two drifting short delays, one per side, like a double-tracked part." } },
         { "m1", { "CHORUS", "Vintage analog-style chorus, opposite on each side: I slow, II faster, I+II both.", "Click CHORUS again: I, II, I+II." } },
@@ -78,6 +78,12 @@ juce::String helpKey (int id)
         if (id >= first && id < first + Settings::numRows)
             return Settings::row (id - first).key;
     return {};
+}
+
+bool helpBubbleDue (const ScreenState& state, const Hits& hits, double now)
+{
+    return ! state.pointerDown && state.dragId == controlId::none && now - state.hoverSince >= 1.0
+           && ! helpText (helpKey (state.hoverId)).isEmpty() && findHit (hits, state.hoverId) != nullptr;
 }
 
 juce::StringArray wrapWords (const juce::String& text, float maxWidth,

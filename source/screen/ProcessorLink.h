@@ -3,6 +3,7 @@
 #include "dsp/ListenSwitch.h"
 #include "dsp/ScopeRing.h"
 #include "model/ParameterPort.h"
+#include "model/UndoHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,7 +21,7 @@ struct MeterReading
 
 // All the screen reaches of the processor, so that it never includes the
 // plug-in's side: its parameters, the project's UI properties, the meters,
-// the scope's feed and the LISTEN switch.
+// the scope's feed, the LISTEN switch and the history of what the user did.
 class ProcessorLink
 {
 public:
@@ -40,5 +41,8 @@ public:
 
     virtual dsp::ScopeRing& scopeFeed() = 0;
     virtual dsp::ListenSwitch& listenSwitch() = 0;
+
+    // Kept by the processor, so it outlives every screen. Message thread only.
+    virtual UndoHistory& undoHistory() = 0;
 };
 } // namespace quillow

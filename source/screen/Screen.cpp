@@ -4,6 +4,7 @@
 #include "model/UiKeys.h"
 #include "pixel/PixelText.h"
 #include "screen/ControlId.h"
+#include "screen/views/FocusMark.h"
 #include "screen/views/HelpBubble.h"
 
 namespace quillow
@@ -22,6 +23,8 @@ Screen::Screen (ProcessorLink& p, const juce::File& settingsFile)
       scene (p, parameters, settings)
 {
     setOpaque (true);
+    // A click gives the screen the keys; until then they stay the host's.
+    setWantsKeyboardFocus (true);
     settings.onChange = [this] (int row) { settingChanged (row); };
     update->begin (settings.computerFile(), kProductCode, JucePlugin_VersionString);
     bornAt = now();
@@ -71,6 +74,8 @@ void Screen::hold (const ScenePose& pose)
     state.settingsOpen = pose.settingsOpen;
     if (pose.reaction >= 0)
         actions.showReaction (pose.reaction);
+    if (pose.focus != controlId::none)
+        keys.focus (pose.focus);
 }
 
 float Screen::outputLevel() const
@@ -208,6 +213,7 @@ void Screen::step (double time)
         settingsPage.draw (frame, scene.openGlFailed());
     }
 
+    focusMark (frame, keys.marked());
     panel.messageLine (frame);
 
     if (ui.getProperty (uiKey::help, false))

@@ -12,6 +12,7 @@
 #include "screen/ScreenClock.h"
 #include "screen/ScreenState.h"
 #include "screen/input/ControlActions.h"
+#include "screen/input/KeyInput.h"
 #include "screen/input/PointerInput.h"
 #include "screen/views/PanelView.h"
 #include "screen/views/SceneView.h"
@@ -51,6 +52,7 @@ public:
         bool settingsOpen = false;
         int reaction = -1;                  // entry of the reaction table, shown as just clicked; -1 for none
         std::optional<MeterReading> meters; // shown from now on as if audio were playing; none for the processor's
+        int focus = controlId::none;        // control with the keyboard's mark
     };
 
     // Puts the scene in `pose`, with WIDE shown settled, and meters and scope taken afresh at the next frame.
@@ -79,12 +81,24 @@ public:
 
     void mouseMove (const juce::MouseEvent& e) override { input.move (e); }
     void mouseExit (const juce::MouseEvent&) override { input.exit(); }
-    void mouseDown (const juce::MouseEvent& e) override { input.press (e); }
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        keys.drop();
+        input.press (e);
+    }
     void mouseDrag (const juce::MouseEvent& e) override { input.drag (e); }
     void mouseUp (const juce::MouseEvent& e) override { input.release (e); }
     // Multi-clicks are read from the click count of press and release.
     void mouseDoubleClick (const juce::MouseEvent&) override {}
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override { input.wheel (e, wheel); }
+
+    bool keyPressed (const juce::KeyPress& key) override { return keys.press (key); }
+    bool keyStateChanged (bool) override
+    {
+        keys.keysChanged();
+        return false;
+    }
+    void focusLost (FocusChangeType) override { keys.drop(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -108,6 +122,9 @@ public:
 
     SceneView& sceneView() { return scene; }
 
+    // The control the keys act on, none while no key has been used.
+    int markedControl() const { return keys.marked(); }
+
     // A wheel burst ends once no notch came for 300 ms.
     void endIdleWheelGesture (double now) { input.endIdleWheelGesture (now); }
 
@@ -126,7 +143,7 @@ private:
     ScreenClock clock;
 
     // The model the screen shows and changes.
-    Parameters parameters { processor.parameterPort() };
+    Parameters parameters { processor.parameterPort(), &processor.undoHistory() };
     Settings settings;
     Presets presets;
 
@@ -143,6 +160,7 @@ private:
 
     ControlActions actions;
     PointerInput input { *this, processor, parameters, actions, state, hits, clock };
+    KeyInput keys { parameters, actions, processor.undoHistory(), input, state, hits, ui, clock };
 
     PanelView panel { parameters, ui, *update };
     SceneView scene;

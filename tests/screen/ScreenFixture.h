@@ -166,6 +166,20 @@ protected:
         release (x, y, clicks);
     }
 
+    // A key pressed while the screen has the keyboard; true when the screen used it.
+    bool key (int code, juce::ModifierKeys mods = {}, juce::juce_wchar character = 0)
+    {
+        return screen().keyPressed (juce::KeyPress (code, mods, character));
+    }
+
+    // Every key let go, as the framework tells the screen.
+    void releaseKeys() { screen().keyStateChanged (false); }
+
+    bool undo() { return key ('z', juce::ModifierKeys::commandModifier); }
+    bool redo() { return key ('y', juce::ModifierKeys::commandModifier); }
+
+    juce::String shownMessage() { return screen().sharedState().message.has_value() ? screen().sharedState().message->text : juce::String(); }
+
     // Plain value of a parameter.
     float plain (const char* paramId) const
     {

@@ -129,7 +129,7 @@ TEST_F (ScreenHelp, NoBubbleWithoutAControlUnderThePointer)
 
 TEST_F (ScreenHelp, OpensBesideItsControlAndStaysOnScreen)
 {
-    for (const auto& c : { Place { controlId::outputBar, false, {}, 93, 166 },
+    for (const auto& c : { Place { controlId::outputBar, false, {}, 93, -1 },
                            Place { controlId::settings, false, {}, 173, 6 },
                            Place { controlId::save, false, {}, 112, 6 },
                            Place { controlId::wideBar, false, {}, 200, 142 },
@@ -191,8 +191,8 @@ TEST_F (ScreenHelp, HintLinesFollowTheDescriptionInTheDimColour)
 {
     restOn (controlId::outputBar, 2);
     EXPECT_EQ (runsInBubble (screen().framePalette().colour[13]), 1);
-    EXPECT_EQ (runsInBubble (screen().framePalette().colour[15]), 1);
-    EXPECT_EQ (bubble().getHeight(), 7.0f * 2 + 17);
+    EXPECT_EQ (runsInBubble (screen().framePalette().colour[15]), 3);
+    EXPECT_EQ (bubble().getHeight(), 7.0f * 4 + 17);
 
     restOn (controlId::save, 2);
     EXPECT_GE (runsInBubble (screen().framePalette().colour[13]), 1);

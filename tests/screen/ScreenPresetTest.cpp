@@ -49,7 +49,6 @@ protected:
     }
 
     juce::String preset() const { return processor.uiTree.getProperty (uiKey::preset, "DEFAULT").toString(); }
-    juce::String shownMessage() { return screen().sharedState().message.has_value() ? screen().sharedState().message->text : juce::String(); }
 
     void previous() { click (145, 12); }
     void next() { click (210, 12); }

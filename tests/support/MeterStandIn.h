@@ -30,6 +30,7 @@ public:
     }
     dsp::ScopeRing& scopeFeed() override { return processor.scopeFeed(); }
     dsp::ListenSwitch& listenSwitch() override { return processor.listenSwitch(); }
+    UndoHistory& undoHistory() override { return processor.undoHistory(); }
 
 private:
     ProcessorLink& processor;

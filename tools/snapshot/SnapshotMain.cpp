@@ -4,7 +4,7 @@
 //                    [--set paramId=plainValue ...] [--signal sound.wav]
 //                    [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]
 //                    [--blink] [--reaction N] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]
-//                    [--listen STEREO|MONO|SIDE] --out picture.png
+//                    [--listen STEREO|MONO|SIDE] [--focus ID] --out picture.png
 //
 // The display settings go into the project's UI properties, so the computer's
 // own settings file is neither used nor changed. A signal file is played
@@ -14,7 +14,8 @@
 // mascot's reaction table, shown as just clicked), so that a given frame can
 // be made again. --settings opens the settings page, --hover ID rests the
 // pointer on a control (at its centre, or at --pointer) and --help ID shows
-// that control's help bubble as after a second of rest. The 3D heads need a
+// that control's help bubble as after a second of rest; --focus ID puts the
+// keyboard's mark on a control, as Tab does. The 3D heads need a
 // window on an X display with OpenGL; without it the 2D figure is drawn.
 
 #include "common/PlainValues.h"
@@ -82,6 +83,8 @@ bool parse (int argc, char** argv, Options& o)
             o.restOn = value.getIntValue();
             o.help = option == "--help";
         }
+        else if (option == "--focus" && isControlId (value))
+            o.pose.focus = value.getIntValue();
         else if (option == "--width")
             o.width = value.getIntValue();
         else if (option == "--scale")
@@ -263,7 +266,7 @@ int main (int argc, char** argv)
                      "                        [--crt STRONG|LIGHT|OFF] [--set paramId=plainValue ...] [--signal file.wav]\n"
                      "                        [--level PEAK] [--corr C] [--clock SECONDS] [--pointer X,Y]\n"
                      "                        [--blink] [--reaction N] [--settings] [--hover ID] [--help ID] [--head 2D|HD|PIXEL|SCOPE]\n"
-                     "                        [--listen STEREO|MONO|SIDE] --out file.png\n";
+                     "                        [--listen STEREO|MONO|SIDE] [--focus ID] --out file.png\n";
         return 2;
     }
     // A picture needs no version check: read a feed that does not exist unless one is given.

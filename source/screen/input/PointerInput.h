@@ -36,6 +36,8 @@ public:
 
     // A wheel burst ends once no notch came for 300 ms; the frame timer asks.
     void endIdleWheelGesture (double now) { wheelGesture.endIfIdle (now); }
+    // Before the keys change a value or take a step back.
+    void endWheelGesture() { wheelGesture.end(); }
 
     // A window hidden mid-drag never hears the release: the frame timer ends
     // the drag once it finds no button held any more.

@@ -14,22 +14,6 @@ constexpr double kBurstSeconds = 0.3;    // a wheel gesture ends this long after
 // The framework reports one notch of a Linux wheel as this delta; smooth
 // scrolling counts in the same unit.
 constexpr float kNotchDelta = 50.0f / 256.0f;
-
-// The value that a notch from `from` to `to` lands on: a notch that reaches or
-// passes a control's resting point stops there.
-float snapped (const ParameterPort& port, int id, float from, float to)
-{
-    float rest = -1;
-    if (id == controlId::tiltBar)
-        rest = 0.5f;
-    else if (id == controlId::outputBar)
-        rest = port.toNormalised (dragTarget::paramOf (id), 0.0f);
-    if (rest < 0)
-        return to;
-
-    const auto reaches = (from < rest && to >= rest - 1.0e-6f) || (from > rest && to <= rest + 1.0e-6f);
-    return reaches ? rest : to;
-}
 } // namespace
 
 WheelGesture::WheelGesture (Parameters& p) : parameters (p) {}
@@ -55,7 +39,7 @@ void WheelGesture::turn (int id, const juce::MouseWheelDetails& wheel, bool fine
     const auto notches = wheel.isSmooth ? delta / kNotchDelta : (delta > 0 ? 1.0f : -1.0f);
     const auto step = notches * (fine ? kFineNotchStep : kNotchStep);
     const auto from = parameters.normalised (target);
-    const auto to = snapped (parameters.port(), id, from, juce::jlimit (0.0f, 1.0f, from + step));
+    const auto to = dragTarget::stepped (parameters.port(), id, from, juce::jlimit (0.0f, 1.0f, from + step));
     if (std::abs (to - from) < 1.0e-6f)
     {
         // At an end of the range a notch changes nothing but still belongs to the burst.

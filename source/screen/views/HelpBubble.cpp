@@ -12,16 +12,11 @@ void helpBubble (const Frame& f)
     const auto& state = f.state;
     const auto hoverId = state.hoverId;
 
-    if (state.pointerDown || state.dragId != controlId::none || f.now - state.hoverSince < 1.0)
+    if (! helpBubbleDue (state, f.hits, f.now))
         return;
 
     const auto entry = helpText (helpKey (hoverId));
-    if (entry.isEmpty())
-        return;
-
-    const auto anchor = std::find_if (f.hits.rbegin(), f.hits.rend(), [hoverId] (const Hit& h) { return h.id == hoverId; });
-    if (anchor == f.hits.rend())
-        return;
+    const auto* anchor = findHit (f.hits, hoverId);
 
     constexpr float width = 104, textWidth = 96;
     const auto measure = [&canvas] (const juce::String& s) { return canvas.tw (s); };
