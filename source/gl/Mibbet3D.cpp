@@ -48,7 +48,7 @@ constexpr float kSceneHeight = 2.8f;
 // with the HD head and 4 % with PIXEL; its frames and the compositing of each
 // new image take about 3 % of that on their own.
 constexpr float kHdBudget = 0.04f;
-constexpr float kPixelBudget = 0.012f;
+constexpr float kPixelBudget = 0.008f;
 
 double seconds()
 {
