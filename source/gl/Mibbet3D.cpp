@@ -44,9 +44,11 @@ enum : size_t
 
 constexpr float kSceneHeight = 2.8f;
 
-// The share of the render thread's time that renders may take; a renderer in
-// software may use every core for each one.
-constexpr double kRenderShare = 0.12;
+// Shares of a core for the renders. The whole editor may cost 8 % of a core
+// with the HD head and 4 % with PIXEL; its frames and the compositing of each
+// new image take about 3 % of that on their own.
+constexpr float kHdBudget = 0.04f;
+constexpr float kPixelBudget = 0.008f;
 
 double seconds()
 {
@@ -70,13 +72,19 @@ juce::Point<int> Mibbet3D::renderSize (const juce::String& head, int scale)
     return { 300 * f, 112 * f };
 }
 
+float Mibbet3D::cpuBudget (const juce::String& head)
+{
+    return head == "PIXEL" ? kPixelBudget : kHdBudget;
+}
+
 float Mibbet3D::quantise (float v)
 {
     return std::round (v * 256.0f) / 256.0f;
 }
 
-Mibbet3D::Mibbet3D (const juce::String& shader)
-    : fragmentSource (shader)
+Mibbet3D::Mibbet3D (const juce::String& shader, CpuClock cpuClock)
+    : fragmentSource (shader),
+      cpuSeconds (cpuClock != nullptr ? std::move (cpuClock) : [this] { return rendererCpu.seconds(); })
 {
     context.setRenderer (this);
     // Painting components would make the render thread lock the message thread for every frame.
@@ -124,7 +132,7 @@ void Mibbet3D::detach()
 
 bool Mibbet3D::post (const Uniforms& state, int width, int height)
 {
-    Posted next { state, width, height };
+    Posted next { state, width, height, budget };
     for (auto field : kFields)
         next.u.*field = quantise (next.u.*field);
 
@@ -171,15 +179,10 @@ uint64_t Mibbet3D::rendered() const
     return serial;
 }
 
-double Mibbet3D::lastRenderSeconds() const
-{
-    const std::scoped_lock guard (lock);
-    return renderSeconds;
-}
-
 void Mibbet3D::newOpenGLContextCreated()
 {
-    restUntil = 0;
+    renderBudget.reset();
+    rendererCpu.findWorkers();
     program.reset();
     program = std::make_unique<juce::OpenGLShaderProgram> (context);
 
@@ -209,17 +212,19 @@ void Mibbet3D::renderOpenGL()
     if (program == nullptr)
         return;
 
+    float share = 0;
     {
         const std::scoped_lock guard (lock);
         if (! dirty)
             return;
+        share = pending.cpuShare;
     }
 
-    // After a slow render the thread rests, and then renders whatever is newest.
-    if (const auto rest = restUntil - seconds(); rest > 0 && wake.wait (rest * 1000.0))
+    // Until the renders so far fit the budget the thread rests, and then renders whatever is newest.
+    if (const auto rest = renderBudget.restBefore (seconds(), cpuSeconds(), share); rest > 0 && wake.wait (rest * 1000.0))
         return;
 
-    const auto start = seconds();
+    renderBudget.start (seconds(), cpuSeconds());
     Posted job;
     {
         const std::scoped_lock guard (lock);
@@ -256,16 +261,12 @@ void Mibbet3D::renderOpenGL()
     glBindFramebuffer (GL_FRAMEBUFFER, (GLuint) previousFrameBuffer);
     glViewport (viewport[0], viewport[1], viewport[2], viewport[3]);
 
-    const auto end = seconds();
-    restUntil = end + (end - start) * (1.0 / kRenderShare - 1.0);
-
     const std::scoped_lock guard (lock);
     auto& oldest = *std::min_element (kept.begin(), kept.end(), [] (const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
     oldest = { job, pixels, ++uses };
     lastImage = { job.width, job.height, 0, std::move (pixels) };
     ready = true;
     ++serial;
-    renderSeconds = end - start;
 }
 
 bool Mibbet3D::prepareFrameBuffer (int width, int height)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "gl/MibbetShaders.h"
+#include "gl/RenderBudget.h"
+#include "gl/RendererCpuClock.h"
 
 #include <juce_opengl/juce_opengl.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,8 +24,9 @@ namespace gl
 // The message thread posts the figure's state and takes the newest image; the
 // two sides meet only under `lock`, for a few copies, and never wait for a render.
 // The render thread renders only the newest state, and rests between renders
-// so that a slow (software) renderer spends at most a share of its time on
-// the figure: the figure then moves less often instead of falling behind.
+// so that a slow (software) renderer spends at most a share of a core's CPU
+// time on the figure: the figure then moves less often instead of falling
+// behind, and keeps showing its last whole image meanwhile.
 // The images of the last few states are kept, so a state seen again (the
 // eyes shut and open again) is shown without a render.
 class Mibbet3D : public juce::OpenGLRenderer
@@ -59,11 +64,19 @@ public:
     // The image size for a head ("HD" or "PIXEL") at pixel scale 1 ... 4.
     static juce::Point<int> renderSize (const juce::String& head, int scale);
 
+    // The share of one core that the renders of a head may take.
+    static float cpuBudget (const juce::String& head);
+
+    // The CPU seconds spent on rendering so far, read on the render thread.
+    using CpuClock = std::function<double()>;
+
     // Rounds to the nearest multiple of 1/256, halves away from zero.
     static float quantise (float v);
 
-    // The fragment shader is replaceable so that a broken one can be tried.
-    explicit Mibbet3D (const juce::String& shader = fragmentShader);
+    // The fragment shader is replaceable so that a broken one can be tried, the
+    // CPU clock so that renders can be given any cost; without one it is the
+    // render thread's and the driver's workers'.
+    explicit Mibbet3D (const juce::String& shader = fragmentShader, CpuClock cpuClock = {});
     ~Mibbet3D() override;
 
     // Message thread. attach() makes the 2 x 2 host in `parent` and attaches
@@ -71,6 +84,10 @@ public:
     void attach (juce::Component& parent);
     void detach();
     bool attached() const { return host != nullptr; }
+
+    // The share of a core that renders may take from the next post on; until
+    // set there is no budget.
+    void setCpuBudget (float share) { budget = share; }
 
     // Posts the quantised state if it differs from the last one posted; true if it did.
     bool post (const Uniforms& state, int width, int height);
@@ -84,9 +101,6 @@ public:
     // Images handed over since the context was created, rendered or kept ones.
     uint64_t rendered() const;
 
-    // Wall time of the last render and read-back, in seconds.
-    double lastRenderSeconds() const;
-
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
@@ -97,6 +111,7 @@ private:
         Uniforms u;
         int width = 0;
         int height = 0;
+        float cpuShare = std::numeric_limits<float>::infinity();
     };
 
     void fail() { failed.exchange (true); }
@@ -109,7 +124,9 @@ private:
     std::unique_ptr<juce::Component> host;
 
     // Render thread only.
-    double restUntil = 0; // seconds on the high-resolution counter
+    RendererCpuClock rendererCpu;
+    const CpuClock cpuSeconds;
+    RenderBudget renderBudget;
     std::unique_ptr<juce::OpenGLShaderProgram> program;
     std::unique_ptr<juce::OpenGLFrameBuffer> fbo;
     GLuint vbo = 0;
@@ -123,7 +140,6 @@ private:
     Frame lastImage;
     bool ready = false;
     uint64_t serial = 0;
-    double renderSeconds = 0;
 
     struct Kept
     {
@@ -136,6 +152,7 @@ private:
 
     // Message thread only.
     Posted sent;
+    float budget = std::numeric_limits<float>::infinity();
 
     // Ends a rest early when the context goes.
     juce::WaitableEvent wake { true };

@@ -184,31 +184,49 @@ TEST (Mibbet3DRamps, StepFromTheDarkKeyToABrightenedLightKey)
         }
 }
 
-// A renderer slower than the frames (software at the largest size) is asked
-// for a new pose every 10 ms: it renders the newest pose now and then, resting
-// between renders, instead of rendering back to back.
-TEST_F (Mibbet3DRender, ASlowRendererRendersLessOftenInsteadOfFallingBehind)
+// A render that took 25 ms of CPU at a budget of 5 % of a core: for half a
+// second from its start the last whole image stays, then the newest state is
+// rendered and the ones posted between are skipped. A rest ends when the
+// context goes, however long it would be (the test ends in a rest of hours).
+TEST_F (Mibbet3DRender, ASpentBudgetHoldsTheLastImageThenRendersTheNewest)
 {
-    auto pose = widePose();
-    ASSERT_NE (renderOnce (pose, 900, 336).pixels, nullptr);
+    std::atomic<double> cpu { 0 };
+    renderer = std::make_unique<gl::Mibbet3D> (gl::fragmentShader, [&cpu] { return cpu.load(); });
     auto& m = mibbet();
-    if (m.lastRenderSeconds() < 0.02)
-        GTEST_SKIP() << "this renderer is fast: " << m.lastRenderSeconds() * 1000 << " ms an image";
+    m.setCpuBudget (0.05f);
+    auto skipped = widePose(), newest = widePose();
+    skipped.gaze = 0.25f;
+    newest.gaze = 0.5f;
 
-    const auto before = m.rendered();
-    double busy = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (2000);
-    while (std::chrono::steady_clock::now() < until)
+    const auto start = std::chrono::steady_clock::now();
+    const auto first = renderOnce (widePose(), 150, 56);
+    ASSERT_NE (first.pixels, nullptr);
+    cpu = 0.025;
+    ASSERT_TRUE (m.post (skipped, 150, 56));
+    ASSERT_TRUE (m.post (newest, 150, 56));
+
+    gl::Mibbet3D::Frame shown;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds (450))
     {
-        pose.gaze = pose.gaze > 0.9f ? -0.9f : pose.gaze + 1.0f / 64.0f; // never a pose seen before
-        const auto count = m.rendered();
-        m.post (pose, 900, 336);
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        if (m.rendered() > count)
-            busy += m.lastRenderSeconds();
+        ASSERT_TRUE (m.take (shown));
+        ASSERT_EQ (shown.id, first.id) << "rendered during the rest";
+        ASSERT_EQ (shown.pixels, first.pixels);
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
-    EXPECT_GT (m.rendered(), before) << "the figure still moves";
-    EXPECT_LE (busy, 0.3 * 2.0) << m.rendered() - before << " renders of about " << m.lastRenderSeconds() * 1000 << " ms in 2 s";
+    ASSERT_TRUE (waitFor ([&] { return m.rendered() == 2; }));
+    EXPECT_GE (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 0.5);
+    ASSERT_TRUE (m.take (shown));
+    EXPECT_EQ (shown.width, 150);
+    EXPECT_EQ (shown.pixels->size(), 150u * 56u * 4u);
+    EXPECT_NE (*shown.pixels, *first.pixels);
+
+    // The state between was never rendered, so no image of it is kept either.
+    cpu = 3600.0;
+    ASSERT_TRUE (m.post (skipped, 150, 56));
+    auto after = shown;
+    m.take (after);
+    EXPECT_EQ (after.pixels, shown.pixels);
+    m.detach();
 }
 
 // Eyes shut and open again: the states seen lately come back without a render.

@@ -64,6 +64,7 @@ bool Figure3D::draw (pixel::Canvas& canvas, const juce::String& head, const Masc
     // Only a changed state wakes the render thread; the image it returns arrives a frame or more later.
     const auto s = canvas.scale;
     const auto size = gl::Mibbet3D::renderSize (head, s);
+    renderer.setCpuBudget (gl::Mibbet3D::cpuBudget (head));
     renderer.post (uniforms (state), size.x, size.y);
     if (! renderer.take (current) && current.pixels == nullptr)
         return false;
