@@ -23,7 +23,8 @@ double ownCpuSeconds()
 // CPU; this thread only waits meanwhile.
 double advanceWhileAThreadWorks (const char* name, double work)
 {
-    std::promise<void> named, go, done;
+    // The worker stays until the clock is read: a thread gone has no clock.
+    std::promise<void> named, go, done, read;
     std::thread worker ([&] {
         juce::Thread::setCurrentThreadName (name);
         named.set_value();
@@ -33,6 +34,7 @@ double advanceWhileAThreadWorks (const char* name, double work)
         {
         }
         done.set_value();
+        read.get_future().wait();
     });
 
     named.get_future().wait();
@@ -43,6 +45,7 @@ double advanceWhileAThreadWorks (const char* name, double work)
     go.set_value();
     finished.wait();
     const auto advance = clock.seconds() - before;
+    read.set_value();
     worker.join();
     return advance;
 }
