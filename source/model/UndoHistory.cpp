@@ -93,6 +93,7 @@ void UndoHistory::begin (const juce::String& name)
         return;
 
     openName = name;
+    forgetOpenStep = false;
     touched.clearQuick();
     valuesBefore.clear();
     for (const auto& id : ids)
@@ -123,10 +124,16 @@ void UndoHistory::end()
         if (! propertiesAfter[k].equalsWithSameType (propertiesBefore[k]))
             change.properties.push_back ({ kSteppedProperties[k], propertiesBefore[k], propertiesAfter[k] });
 
-    if (change.parameters.empty() && change.properties.empty())
+    if (forgetOpenStep || (change.parameters.empty() && change.properties.empty()))
         return;
     manager.beginNewTransaction (openName);
     manager.perform (new Action (*this, std::move (change)));
+}
+
+void UndoHistory::forget()
+{
+    manager.clearUndoHistory();
+    forgetOpenStep = openSteps > 0;
 }
 
 void UndoHistory::apply (const Change& change, bool forward)

@@ -44,6 +44,10 @@ public:
     // The step a parameter's change makes, as the message line names it.
     static juce::String nameOf (juce::StringRef id);
 
+    // Drops every step, and the one still open when it ends: a restored
+    // project is not the one those steps were taken in.
+    void forget();
+
     bool canUndo() const { return manager.canUndo(); }
     bool canRedo() const { return manager.canRedo(); }
 
@@ -83,5 +87,6 @@ private:
     std::vector<float> valuesBefore;
     std::vector<juce::var> propertiesBefore;
     juce::StringArray touched;
+    bool forgetOpenStep = false;
 };
 } // namespace quillow

@@ -145,7 +145,7 @@ private:
     ProcessorParameters parameters { apvts };
     UndoHistory history { parameters, uiTree };
     HostPrograms programs { *this, parameters, uiTree };
-    ProjectState projectState { apvts, uiTree, programs };
+    ProjectState projectState { apvts, uiTree, programs, history };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillowProcessor)
 };

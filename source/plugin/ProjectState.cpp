@@ -86,10 +86,12 @@ int programOf (const juce::ValueTree& tree)
 }
 } // namespace
 
-ProjectState::ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& ui, HostPrograms& hostPrograms)
+ProjectState::ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& ui, HostPrograms& hostPrograms,
+                            UndoHistory& undoHistory)
     : apvts (parameters),
       uiTree (ui),
-      programs (hostPrograms)
+      programs (hostPrograms),
+      history (undoHistory)
 {
     snapshotUi();
     uiTree.addListener (this);
@@ -158,16 +160,17 @@ void ProjectState::restore (const void* data, int sizeInBytes)
             pendingUi = singleLineXml (ui);
         }
         tree.removeChild (ui, nullptr);
+    }
 
-        if (juce::MessageManager::existsAndIsCurrentThread())
-        {
-            cancelPendingUpdate();
-            handleAsyncUpdate();
-        }
-        else
-        {
-            triggerAsyncUpdate();
-        }
+    historyOutdated = true;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+    else
+    {
+        triggerAsyncUpdate();
     }
 
     for (auto child : tree)
@@ -191,6 +194,9 @@ void ProjectState::restore (const void* data, int sizeInBytes)
 
 void ProjectState::handleAsyncUpdate()
 {
+    if (historyOutdated.exchange (false))
+        history.forget();
+
     juce::String restored;
     {
         const juce::ScopedLock lock (uiSnapshotLock);

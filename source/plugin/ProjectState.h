@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UndoHistory.h"
 #include "plugin/HostPrograms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,14 +15,16 @@ class ProjectState : private juce::ValueTree::Listener,
                      private juce::AsyncUpdater
 {
 public:
-    ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& uiTree, HostPrograms& programs);
+    ProjectState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree& uiTree, HostPrograms& programs,
+                  UndoHistory& history);
     ~ProjectState() override;
 
     // Any thread.
     void save (juce::MemoryBlock& destData);
     void restore (const void* data, int sizeInBytes);
 
-    // Message thread: apply UI properties restored on another thread.
+    // Message thread: apply UI properties restored on another thread, and
+    // forget the undo steps of the project before.
     void handleAsyncUpdate() override;
 
 private:
@@ -33,10 +36,12 @@ private:
     juce::AudioProcessorValueTreeState& apvts;
     juce::ValueTree& uiTree;
     HostPrograms& programs;
+    UndoHistory& history;
 
     juce::String uiSnapshot;
     juce::String pendingUi;
     bool applyingUi = false;
+    std::atomic<bool> historyOutdated { false };
     juce::CriticalSection uiSnapshotLock;
 
     JUCE_DECLARE_NON_COPYABLE (ProjectState)

@@ -3,8 +3,10 @@
 #include "model/ParameterIds.h"
 #include "model/UiKeys.h"
 #include "model/UndoHistory.h"
+#include "support/MessageLoop.h"
 
 #include <functional>
+#include <thread>
 
 using namespace quillow;
 
@@ -223,4 +225,34 @@ TEST_F (ScreenUndo, NothingIsUndoneInTheMiddleOfADrag)
     release (trackX (83, 0.6f), 156);
     undo();
     EXPECT_EQ (shownMessage(), "UNDO WIDE");
+}
+
+// Steps taken before a project was restored would undo into the project
+// before it: a restore, on the message thread or another, starts afresh, a
+// drag still held across it included.
+TEST_F (ScreenUndo, ARestoredProjectStartsANewHistory)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    for (const bool fromAnotherThread : { false, true })
+    {
+        dragBar (83, 156, 0.2f, 0.8f);
+        press (trackX (83, 0.3f), 156);
+        drag (trackX (83, 0.6f), 156);
+        const auto restore = [&] { processor.setStateInformation (state.getData(), (int) state.getSize()); };
+        if (fromAnotherThread)
+        {
+            std::thread (restore).join();
+            testsupport::runMessageLoopUntil ([&] { return ! processor.undoHistory().canUndo(); });
+        }
+        else
+        {
+            restore();
+        }
+        release (trackX (83, 0.6f), 156);
+        const auto wide = plain (paramId::wide);
+        undo();
+        EXPECT_EQ (shownMessage(), "NOTHING TO UNDO") << fromAnotherThread;
+        EXPECT_EQ (plain (paramId::wide), wide) << fromAnotherThread;
+    }
 }
