@@ -89,8 +89,14 @@ bool helpBubbleDue (const ScreenState& state, const Hits& hits, double now)
 juce::StringArray wrapWords (const juce::String& text, float maxWidth,
                              const std::function<int (const juce::String&)>& measure)
 {
-    juce::StringArray words, lines;
-    words.addTokens (text, " ", "");
+    juce::StringArray tokens, words, lines;
+    tokens.addTokens (text, " ", "");
+    // A number keeps its per cent sign on its line.
+    for (const auto& token : tokens)
+        if (token.startsWith ("%") && ! words.isEmpty())
+            words.getReference (words.size() - 1) << " " << token;
+        else
+            words.add (token);
 
     juce::String line;
     for (const auto& word : words)

@@ -237,6 +237,7 @@ TEST (WrapWords, FillsLinesUpToTheWidth)
                            Case { "AB CD EF", 19, { "AB CD", "EF" } },
                            Case { "A SUPERCALIFRAGILISTIC B", 20, { "A", "SUPERCALIFRAGILISTIC", "B" } },
                            Case { "A  B", 20, { "A  B" } },
+                           Case { "AT 50 %. NEXT", 20, { "AT", "50 %.", "NEXT" } },
                            Case { "", 96, {} } })
         EXPECT_EQ (wrapWords (c.text, c.width, measure), c.lines) << c.text << " at " << c.width;
 }
