@@ -43,7 +43,9 @@ tsan_setup() {
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 }
 
-unit_tests=(quillow_dsp_tests quillow_model_tests quillow_tests)
+# quillow_tests opens windows; the others need no display.
+headless_tests=(quillow_dsp_tests quillow_model_tests quillow_pixel_tests quillow_render_tests)
+unit_tests=("${headless_tests[@]}" quillow_tests)
 
 artefacts="$BUILD_DIR/source/Quillow_artefacts/Release"
 
@@ -91,8 +93,7 @@ case "${1:-}" in
         # Reports stop the run; leaks are reported at exit, less the framework's own.
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
             LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/leaks.supp"
-        "$BUILD_DIR/tests/quillow_dsp_tests" "${@:2}"
-        "$BUILD_DIR/tests/quillow_model_tests" "${@:2}"
+        for program in "${headless_tests[@]}"; do "$BUILD_DIR/tests/$program" "${@:2}"; done
         # Mesa unloads its DRI driver before the leak scan, so the blocks the
         # driver still holds would count as leaks: keep it loaded to the end.
         dri_driver="$(find /usr/lib -name swrast_dri.so -print -quit 2>/dev/null || true)"
@@ -103,8 +104,7 @@ case "${1:-}" in
         build "${unit_tests[@]}"
         # The first report stops the run; reports not the product's own are suppressed, with reasons.
         export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitize/threads.supp"
-        "$BUILD_DIR/tests/quillow_dsp_tests" "${@:2}"
-        "$BUILD_DIR/tests/quillow_model_tests" "${@:2}"
+        for program in "${headless_tests[@]}"; do "$BUILD_DIR/tests/$program" "${@:2}"; done
         xvfb-run -a -s "-screen 0 1920x1200x24" "$BUILD_DIR/tests/quillow_tests" "${@:2}"
         ;;
     fuzz)

@@ -1,18 +1,16 @@
 #include "gl/X11Host.h"
+#include "support/FrameworkTests.h"
 
-#include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdlib>
 
 using namespace quillow;
 
-// JUCE objects (timers, fonts, images) need the framework initialised on the
-// thread that runs the tests.
+// The program of the tests that open editors and windows: it prepares what a
+// host would before the framework starts.
 int main (int argc, char** argv)
 {
-    testing::InitGoogleTest (&argc, argv);
-
     // Every screen begins a version check; tests must never reach the maker's
     // server or record a check, so they read a feed that does not exist.
     ::setenv ("QL_UPDATE_URL", "file:///nonexistent/quillow-versions.json", 0);
@@ -26,11 +24,7 @@ int main (int argc, char** argv)
     config.createDirectory();
     ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
 
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
+    const int result = testsupport::runTestsInFramework (argc, argv);
     config.deleteRecursively();
     return result;
 }

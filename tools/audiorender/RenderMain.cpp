@@ -3,7 +3,7 @@
 // (interleaved stereo), so that two builds' output can be compared byte for
 // byte with cmp:
 //
-//   quillow_render OUTDIR
+//   quillow_audio_render OUTDIR
 //
 // Each render moves the parameters on the way (width, tilt, low cut, MONO
 // SAFE, mix, output, a mode switch) and passes through a host bypass, so the
@@ -110,7 +110,7 @@ int main (int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::cerr << "usage: quillow_render OUTDIR\n";
+        std::cerr << "usage: quillow_audio_render OUTDIR\n";
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI juce;
