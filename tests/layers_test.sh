@@ -23,6 +23,10 @@ while IFS= read -r -d '' file; do
     own=${own%%/*}
     [[ -n "${rank[$own]:-}" ]] || { echo "FAILED: source/$own/ is in no layer of the table"; violations=$((violations + 1)); continue; }
     while IFS=: read -r line target; do
+        # A relative path is read from the including file's folder.
+        if [[ $target == *..* ]]; then
+            target=$(realpath -m --relative-to="$source_dir" "$(dirname "$file")/$target")
+        fi
         used=${target%%/*}
         [[ -n "${rank[$used]:-}" ]] || continue
         if ((rank[$used] < rank[$own])); then
