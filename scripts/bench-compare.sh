@@ -21,7 +21,7 @@ if [[ ! -x "$base_dir/build/bench/quillow_bench" ]]; then
     git archive "$base" | tar -x -C "$base_dir"
     juce_dir="$(sed -n 's/^QUILLOW_JUCE_DIR:PATH=//p' "$build_dir/CMakeCache.txt")"
     cmake -S "$base_dir" -B "$base_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOW_JUCE_DIR="$juce_dir" >/dev/null
-    cmake --build "$base_dir/build" --parallel "$(nproc)" --target quillow_bench
+    cmake --build "$base_dir/build" --parallel "${QUILLOW_JOBS:-$(nproc)}" --target quillow_bench
 fi
 
 results="$(mktemp)"
@@ -30,9 +30,14 @@ for ((round = 1; round <= rounds; round++)); do
     for build in base new; do
         binary="$build_dir/bench/quillow_bench"
         [[ "$build" == base ]] && binary="$base_dir/build/bench/quillow_bench"
-        # CSV rows: "name",iterations,real_time,cpu_time,time_unit,...
-        xvfb-run -a "$binary" --benchmark_filter="$filter" --benchmark_format=csv --benchmark_min_time=0.3 2>/dev/null \
-            | awk -F, -v build="$build" '/^"/ { gsub(/"/, "", $1); print $1, build, $4, $5 }' >>"$results"
+        # JSON, since CSV refuses benchmarks with counters of their own: each
+        # run's "name" comes before its "cpu_time" and "time_unit".
+        xvfb-run -a "$binary" --benchmark_filter="$filter" --benchmark_format=json --benchmark_min_time=0.3 2>/dev/null \
+            | awk -v build="$build" '
+                function value(line) { sub(/^[^:]*: */, "", line); sub(/,? *$/, "", line); gsub(/"/, "", line); return line }
+                /^ *"name":/ { name = value($0) }
+                /^ *"cpu_time":/ { cpu = value($0) }
+                /^ *"time_unit":/ { print name, build, cpu, value($0) }' >>"$results"
     done
     echo "round $round of $rounds done" >&2
 done
