@@ -28,6 +28,4 @@ if(QUILLOW_TSAN)
     endif()
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
     add_link_options(-fsanitize=thread)
-    # Load-time resolvers (ifuncs) run before the sanitizer's runtime is set up.
-    add_compile_definitions(QUILLOW_NO_TARGET_CLONES=1)
 endif()

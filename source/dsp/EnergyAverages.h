@@ -40,7 +40,7 @@ struct EnergyAverages<Isa::sse2>
     }
 };
 
-QD_BEGIN_AVX2
+QD_BEGIN_ISA (avx2)
 template <>
 struct EnergyAverages<Isa::avx2>
 {
@@ -54,6 +54,6 @@ struct EnergyAverages<Isa::avx2>
         all = lanes::flush (x + (all - x) * c);
     }
 };
-QD_END_AVX2
+QD_END_ISA
 } // namespace dsp
 } // namespace quillow

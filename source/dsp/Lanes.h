@@ -14,20 +14,6 @@ namespace quillow
 #    error "dsp::Lanes needs the GCC/Clang vector extensions"
 #endif
 
-// Functions defined between these two are built for AVX2 (or AVX-512F),
-// with GCC or Clang.
-#if defined(__clang__)
-#    define QD_BEGIN_AVX2 _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
-#    define QD_BEGIN_AVX512 _Pragma ("clang attribute push (__attribute__ ((target (\"avx512f\"))), apply_to = function)")
-#    define QD_END_AVX2 _Pragma ("clang attribute pop")
-#    define QD_END_AVX512 _Pragma ("clang attribute pop")
-#else
-#    define QD_BEGIN_AVX2 _Pragma ("GCC push_options") _Pragma ("GCC target (\"avx2\")")
-#    define QD_BEGIN_AVX512 _Pragma ("GCC push_options") _Pragma ("GCC target (\"avx512f\")")
-#    define QD_END_AVX2 _Pragma ("GCC pop_options")
-#    define QD_END_AVX512 _Pragma ("GCC pop_options")
-#endif
-
 namespace dsp::lanes
 {
 using F4 = float __attribute__ ((vector_size (16)));
@@ -50,19 +36,6 @@ inline F2 loadPair (const float* p) noexcept
 
 inline void store (float* p, F4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 inline void storePair (float* p, F2 v) noexcept { std::memcpy (p, &v, sizeof v); }
-
-// Whether this processor, and the system, run AVX2 (AVX-512F) code.
-inline bool hasAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-}
-
-inline bool hasAvx512() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx512f");
-}
 
 // True when any lane of the mask is set.
 inline bool anyLane (I4 mask) noexcept

@@ -2,15 +2,16 @@
 
 // Eight float lanes for the code built for AVX2: the same lane-wise
 // arithmetic as Lanes.h, twice as wide. Built for AVX2 themselves, these are
-// for code between QD_BEGIN_AVX2 and QD_END_AVX2 only.
+// for code between QD_BEGIN_ISA (avx2) and QD_END_ISA only.
 
+#include "dsp/InstructionSet.h"
 #include "dsp/Lanes.h"
 
 namespace quillow
 {
 namespace dsp::lanes
 {
-QD_BEGIN_AVX2
+QD_BEGIN_ISA (avx2)
 
 using F8 = float __attribute__ ((vector_size (32)));
 using I8 = int32_t __attribute__ ((vector_size (32)));
@@ -41,6 +42,6 @@ inline I8 pairLanes (int k) noexcept
     return lanes;
 }
 
-QD_END_AVX2
+QD_END_ISA
 } // namespace dsp::lanes
 } // namespace quillow

@@ -21,16 +21,16 @@ using IV = lanes::I4;
 #include "dsp/OutputPassLoop.inc"
 } // namespace four
 
-QD_BEGIN_AVX2
+QD_BEGIN_ISA (avx2)
 namespace eight
 {
 using V = lanes::F8;
 using IV = lanes::I8;
 #include "dsp/OutputPassLoop.inc"
 } // namespace eight
-QD_END_AVX2
+QD_END_ISA
 
-const bool eightLanes = lanes::hasAvx2();
+const bool eightLanes = widestIsa() >= Isa::avx2;
 } // namespace
 
 float mix (float* left, float* right, const float* processedLeft, const float* processedRight, int count, Settled settled,

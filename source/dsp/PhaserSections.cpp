@@ -12,8 +12,8 @@ namespace quillow
 {
 // Only phaserSectionsWide, the helpers beside it and the eight-lane helpers
 // (Lanes8.h, used by AVX2 code only) are built for AVX2, and it only runs
-// where lanes::hasAvx2() says so; likewise phaserSectionsWidest and the
-// helpers beside it for AVX-512F (lanes::hasAvx512()). No other shared inline
+// on processors that have AVX2; likewise phaserSectionsWidest and the
+// helpers beside it for AVX-512. No other shared inline
 // function is built in those regions, so no such copy of one can stand in
 // for the plain one.
 
@@ -129,7 +129,7 @@ void phaserSections (const PhaserRun& run, float* P, float* Q) noexcept
     }
 }
 
-QD_BEGIN_AVX2
+QD_BEGIN_ISA (avx2)
 
 namespace
 {
@@ -248,8 +248,8 @@ void phaserSectionsWide (const PhaserRun& run, float* P, float* Q) noexcept
             }
 }
 
-QD_END_AVX2
-QD_BEGIN_AVX512
+QD_END_ISA
+QD_BEGIN_ISA (avx512)
 
 namespace
 {
@@ -383,6 +383,6 @@ void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept
         }
 }
 
-QD_END_AVX512
+QD_END_ISA
 } // namespace dsp
 } // namespace quillow

@@ -3,7 +3,7 @@
 // The phaser's twelve all-pass sections (two chains of six, each chain with
 // one coefficient set), run over up to 64 samples. Three forms with the same
 // results, bit for bit: four lanes (any x86-64), eight (AVX2) and sixteen
-// (AVX-512F).
+// (AVX-512).
 
 #include "dsp/Lanes.h"
 

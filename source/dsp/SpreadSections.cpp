@@ -8,12 +8,12 @@
 
 namespace quillow
 {
-// Built for AVX2 and run only where lanes::hasAvx2() says so (see
+// Built for AVX2 and run only on processors that have it (see
 // PhaserSections.cpp).
 
 namespace dsp
 {
-QD_BEGIN_AVX2
+QD_BEGIN_ISA (avx2)
 
 namespace
 {
@@ -138,6 +138,6 @@ void spreadChainWide (AllPass2 (&chain)[4], const float* in, int n, float* out) 
     runChains<1> ({ chain }, { in }, { out }, n);
 }
 
-QD_END_AVX2
+QD_END_ISA
 } // namespace dsp
 } // namespace quillow

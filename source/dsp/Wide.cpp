@@ -28,7 +28,7 @@ namespace dsp
 // phaser updates are worked out together, step by step across them.
 // Independent filters that step together run side by side in float vectors
 // (Lanes.h): the phaser's twelve sections (PhaserSections: four lanes, eight
-// with AVX2, sixteen with AVX-512F), the four chorus taps, the spread's mid
+// with AVX2, sixteen with AVX-512), the four chorus taps, the spread's mid
 // and side chains (with AVX2, each chain's four sections on an even and an
 // odd sample per step: SpreadSections), the six energy averages (one vector
 // of eight with AVX2), the low cut's two sections (two samples apart). The
@@ -148,15 +148,8 @@ void Wide::resetStates (bool keepDelayLines) noexcept
 }
 
 // The chunk's stages are built for each instruction set from WideChunkRun.inc.
-#define QD_ISA Isa::sse2
-#include "dsp/WideChunkRun.inc"
-#undef QD_ISA
-
-QD_BEGIN_AVX2
-#define QD_ISA Isa::avx2
-#include "dsp/WideChunkRun.inc"
-#undef QD_ISA
-QD_END_AVX2
+#define QD_RUN_FILE "dsp/WideChunkRun.inc"
+#include "dsp/BuildForEachIsa.inc"
 
 void Wide::process (float inL, float inR, float& outL, float& outR) noexcept
 {
@@ -168,7 +161,7 @@ void Wide::process (const float* inL, const float* inR, float* outL, float* outR
     for (int i = 0; i < n; i += chunkLimit)
     {
         const int count = std::min (chunkLimit, n - i);
-        if (useAvx2)
+        if (isa >= Isa::avx2)
             processChunk<Isa::avx2> (inL + i, inR + i, outL + i, outR + i, count);
         else
             processChunk<Isa::sse2> (inL + i, inR + i, outL + i, outR + i, count);

@@ -27,7 +27,6 @@
 #include "dsp/DoublerStage.h"
 #include "dsp/HaasStage.h"
 #include "dsp/InstructionSet.h"
-#include "dsp/Lanes.h"
 #include "dsp/LowCut.h"
 #include "dsp/LowCutGlide.h"
 #include "dsp/ModeCrossfade.h"
@@ -77,13 +76,9 @@ public:
     const WideParams& getParams() const noexcept { return params; }
 
     // The stages run in the AVX2 build where the processor has it, and there
-    // the phaser's sections take sixteen lanes where it has AVX-512F. Tests
-    // choose each.
-    void useInstructionSets (bool avx2, bool avx512) noexcept
-    {
-        useAvx2 = avx2;
-        useAvx512 = avx512;
-    }
+    // the phaser's sections take sixteen lanes where it has AVX-512. Tests
+    // choose each set.
+    void useInstructionSet (Isa widest) noexcept { isa = widest; }
 
     //==========================================================================
     // The stages and controls, to look at; the crossfade also to set its step.
@@ -120,8 +115,7 @@ private:
     ModeCrossfade modeCrossfade;
     bool widthWasZero = false;
 
-    bool useAvx2 = lanes::hasAvx2();
-    bool useAvx512 = lanes::hasAvx512();
+    Isa isa = widestIsa();
 
     // Samples per chunk: a chunk writes its input into the delay lines before
     // any read, which is exact as long as no read reaches back to the slots

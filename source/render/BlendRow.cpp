@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if QD_X86
+#    include <immintrin.h>
+#endif
+
 namespace quillow
 {
 namespace
@@ -27,7 +31,7 @@ void blendPortable (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int
     }
 }
 
-#if QUILLOW_VECTOR_X86
+#if QD_X86
 // Four blended pixels as twelve RGB bytes; SSE2 has no byte shuffle.
 inline void storeRgbSse2 (__m128i bgra, uint8_t* out)
 {
@@ -41,7 +45,7 @@ inline void storeRgbSse2 (__m128i bgra, uint8_t* out)
 #    include "render/BlendRowLanes.inc"
 #    include "render/VectorLanesEnd.inc"
 
-QUILLOW_TARGET_BEGIN ("avx2")
+QD_BEGIN_ISA (avx2)
 // Eight blended pixels as 24 RGB bytes, and 4 bytes after them that the next pixels overwrite.
 inline void storeRgbAvx2 (__m256i bgra, uint8_t* out)
 {
@@ -55,17 +59,17 @@ inline void storeRgbAvx2 (__m256i bgra, uint8_t* out)
 #    include "render/VectorLanes256.inc"
 #    include "render/BlendRowLanes.inc"
 #    include "render/VectorLanesEnd.inc"
-QUILLOW_TARGET_END
+QD_END_ISA
 #endif
 } // namespace
 
-void blendRow (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int pixels, uint8_t shadeAlpha, VectorIsa isa)
+void blendRow (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int pixels, uint8_t shadeAlpha, dsp::Isa isa)
 {
-#if QUILLOW_VECTOR_X86
+#if QD_X86
     // Its byte shuffles stay within 128 bits, so AVX-512 brings it nothing over AVX2.
-    if (isa >= VectorIsa::avx2)
+    if (isa >= dsp::Isa::avx2)
         return blendRowAvx2 (in, overlay, out, pixels, shadeAlpha);
-    if (isa == VectorIsa::sse2)
+    if (isa == dsp::Isa::sse2)
         return blendRowSse2 (in, overlay, out, pixels, shadeAlpha);
 #endif
     blendPortable (in, overlay, out, pixels, shadeAlpha);

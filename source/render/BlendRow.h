@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/VectorIsa.h"
+#include "dsp/InstructionSet.h"
 
 #include <cstdint>
 
@@ -12,5 +12,5 @@ namespace quillow
 // opaque result as the framework's RGB pixels (B, G, R bytes), which it draws
 // as a plain copy.
 void blendRow (const uint8_t* in, const uint8_t* overlay, uint8_t* out, int pixels, uint8_t shadeAlpha,
-               VectorIsa isa = bestVectorIsa());
+               dsp::Isa isa = dsp::widestIsa());
 } // namespace quillow

@@ -1,5 +1,5 @@
 #include "render/CrtGlow.h"
-#include "render/VectorIsa.h"
+#include "dsp/InstructionSet.h"
 
 #include <algorithm>
 #include <array>
@@ -33,44 +33,19 @@ uint32_t byteOf (float v)
     return (uint32_t) std::min (std::max ((int) (v * 255.0f + 0.5f), 0), 255);
 }
 
-// One row of glow pixels: across each cell's run of columns, between that cell
-// and the next by each column's weight, eight columns at a time so the loop
-// becomes one vector step. A step may run past its cell; the next cell's
-// columns overwrite it, and the row and the weights are padded for the last.
-QUILLOW_AVX2_CLONES
-void spreadRow (const float* cells, const int* runStart, const float* __restrict rightWeight, uint32_t* __restrict dest)
-{
-    for (int cell = 0; cell + 1 < kGridW; ++cell)
-    {
-        const auto* left = cells + cell * kChannels;
-        const auto r0 = left[0], g0 = left[1], b0 = left[2], r1 = left[3], g1 = left[4], b1 = left[5];
+// The row loops, built for each instruction set from CrtGlowRows.inc, where
+// plain loops become vectors of the set's width.
+template <dsp::Isa>
+void spreadRowFor (const float* cells, const int* runStart, const float* __restrict rightWeight, uint32_t* __restrict dest);
+template <dsp::Isa>
+void blurRowFor (const std::array<const float*, 5>& taps, float* dest);
 
-        for (int x = runStart[cell]; x < runStart[cell + 1]; x += kSpreadStep)
-        {
-            const auto* f = rightWeight + x;
-            auto* out = dest + x;
-            for (int i = 0; i < kSpreadStep; ++i)
-                out[i] = byteOf (r0 * (1.0f - f[i]) + r1 * f[i]) << 16 | byteOf (g0 * (1.0f - f[i]) + g1 * f[i]) << 8
-                         | byteOf (b0 * (1.0f - f[i]) + b1 * f[i]);
-        }
-    }
-}
+#define QD_RUN_FILE "render/CrtGlowRows.inc"
+#include "dsp/BuildForEachIsa.inc"
 
-// The 1-2-3-2-1 blur of five rows of cells into one, in a fixed order of sums.
-QUILLOW_AVX2_CLONES
-void blurRow (const std::array<const float*, 5>& taps, float* dest)
-{
-    for (int i = 0; i < kRowFloats; ++i)
-    {
-        auto sum = 0.0f;
-        sum += 1.0f * taps[0][i];
-        sum += 2.0f * taps[1][i];
-        sum += 3.0f * taps[2][i];
-        sum += 2.0f * taps[3][i];
-        sum += 1.0f * taps[4][i];
-        dest[i] = sum / 9.0f;
-    }
-}
+// The AVX2 copies where the processor has AVX2.
+const auto spreadRow = dsp::widestIsa() >= dsp::Isa::avx2 ? spreadRowFor<dsp::Isa::avx2> : spreadRowFor<dsp::Isa::sse2>;
+const auto blurRow = dsp::widestIsa() >= dsp::Isa::avx2 ? blurRowFor<dsp::Isa::avx2> : blurRowFor<dsp::Isa::sse2>;
 } // namespace
 
 void CrtGlow::rebuild (const juce::Image& canvasImage, int pixelScale, float strength)

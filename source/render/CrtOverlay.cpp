@@ -1,5 +1,5 @@
 #include "render/CrtOverlay.h"
-#include "render/VectorIsa.h"
+#include "dsp/InstructionSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,33 +103,20 @@ inline __attribute__ ((always_inline)) float glareInFloats (float e2)
     return e2 < 0.20106253f ? (std::sqrt (e2) * perDistance + 1.0f) * 0.09f : 0.0f;
 }
 
-// A run of the vignette in floats: eight pixels to a vector, where the exact
-// doubles take four and three divisions. Pixels flagged in `nearEdge` are left
-// for the exact form.
-QUILLOW_AVX2_CLONES
-void overlayRunInFloats (const float* columnVignette, const float* columnGlare, const uint32_t* stripeMask, float rowVignette,
-                         float rowGlare, float stripe, float alphaBase, int count, uint32_t* out, uint8_t* nearEdge)
-{
-    for (int x = 0; x < count; ++x)
-    {
-        const auto r2 = columnVignette[x] + rowVignette;
-        const auto inVignette = r2 > 0.3364f;
-        const auto v = std::min ((std::sqrt (r2) - 0.58f) * (0.73f / 0.42f), 0.73f);
-        const auto keep = inVignette ? 1.0f - v : 1.0f;
-        out[x] = pixelInFloats (stripe * keep, alphaBase * keep + (inVignette ? v : 0.0f),
-                                glareInFloats (columnGlare[x] + rowGlare), stripeMask[x], nearEdge[x]);
-    }
-}
+// The float runs, built for each instruction set from CrtOverlayRuns.inc.
+template <dsp::Isa>
+void overlayRunInFloatsFor (const float* columnVignette, const float* columnGlare, const uint32_t* stripeMask, float rowVignette,
+                            float rowGlare, float stripe, float alphaBase, int count, uint32_t* out, uint8_t* nearEdge);
+template <dsp::Isa>
+void glareRunInFloatsFor (const float* columnGlare, const uint32_t* stripeMask, float rowGlare, float stripe, float alphaBase,
+                          int count, uint32_t* out, uint8_t* nearEdge);
 
-// The same outside the vignette, where only the glare changes the values.
-QUILLOW_AVX2_CLONES
-void glareRunInFloats (const float* columnGlare, const uint32_t* stripeMask, float rowGlare, float stripe, float alphaBase,
-                       int count, uint32_t* out, uint8_t* nearEdge)
-{
-    for (int x = 0; x < count; ++x)
-        out[x] = pixelInFloats (stripe, alphaBase, glareInFloats (columnGlare[x] + rowGlare), stripeMask[x], nearEdge[x]);
-}
+#define QD_RUN_FILE "render/CrtOverlayRuns.inc"
+#include "dsp/BuildForEachIsa.inc"
 
+// The AVX2 copies where the processor has AVX2.
+const auto overlayRunInFloats = dsp::widestIsa() >= dsp::Isa::avx2 ? overlayRunInFloatsFor<dsp::Isa::avx2> : overlayRunInFloatsFor<dsp::Isa::sse2>;
+const auto glareRunInFloats = dsp::widestIsa() >= dsp::Isa::avx2 ? glareRunInFloatsFor<dsp::Isa::avx2> : glareRunInFloatsFor<dsp::Isa::sse2>;
 } // namespace
 
 juce::Image buildCrtOverlay (int width, int height, CrtMode mode, int pixelScale)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#if QD_X86
+#    include <immintrin.h>
+#endif
+
 namespace quillow
 {
 namespace
@@ -28,7 +32,7 @@ void gradePortable (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, 
     }
 }
 
-#if QUILLOW_VECTOR_X86
+#if QD_X86
 // Each pixel's luma, (19 b + 183 g + 54 r) >> 8, in all four of its 16-bit
 // lanes, for the two pixels of each unpacked half.
 inline void lumaLanesSse2 (__m128i, __m128i lo, __m128i hi, __m128i& lumaLo, __m128i& lumaHi)
@@ -48,33 +52,33 @@ inline void lumaLanesSse2 (__m128i, __m128i lo, __m128i hi, __m128i& lumaLo, __m
 #    include "render/GradeRowLanes.inc"
 #    include "render/VectorLanesEnd.inc"
 
-QUILLOW_TARGET_BEGIN ("avx2")
+QD_BEGIN_ISA (avx2)
 #    include "render/VectorLanes256.inc"
 #    include "render/GradeRowLumaBytes.inc"
 #    include "render/GradeRowLanes.inc"
 #    include "render/VectorLanesEnd.inc"
-QUILLOW_TARGET_END
+QD_END_ISA
 
-QUILLOW_TARGET_BEGIN ("avx512bw")
+QD_BEGIN_ISA (avx512)
 #    include "render/VectorLanes512.inc"
 #    include "render/GradeRowLumaBytes.inc"
 #    include "render/GradeRowLanes.inc"
 #    include "render/VectorLanesEnd.inc"
-QUILLOW_TARGET_END
+QD_END_ISA
 #endif
 } // namespace
 
-void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, int saturation, int contrast, VectorIsa isa)
+void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels, int saturation, int contrast, dsp::Isa isa)
 {
     const auto satExtra = saturation - 256, conExtra = contrast - 256;
     assert (satExtra >= 0 && satExtra < 128 && conExtra >= 0 && conExtra < 128); // e << 8 fits 16 signed bits
 
-#if QUILLOW_VECTOR_X86
-    if (isa == VectorIsa::avx512)
+#if QD_X86
+    if (isa == dsp::Isa::avx512)
         return gradeRowAvx512 (in, glow, out, pixels, satExtra, conExtra);
-    if (isa == VectorIsa::avx2)
+    if (isa == dsp::Isa::avx2)
         return gradeRowAvx2 (in, glow, out, pixels, satExtra, conExtra);
-    if (isa == VectorIsa::sse2)
+    if (isa == dsp::Isa::sse2)
         return gradeRowSse2 (in, glow, out, pixels, satExtra, conExtra);
 #endif
     gradePortable (in, glow, out, pixels, satExtra, conExtra);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/VectorIsa.h"
+#include "dsp/InstructionSet.h"
 
 #include <cstdint>
 
@@ -21,5 +21,5 @@ struct GlowRows
 // from mid-grey by `contrast` / 256 (both 256 to 383), clamped, and lit by its
 // glow in proportion to the headroom above it. Writes opaque pixels to `out`.
 void gradeRow (const uint8_t* in, GlowRows glow, uint8_t* out, int pixels,
-               int saturation, int contrast, VectorIsa isa = bestVectorIsa());
+               int saturation, int contrast, dsp::Isa isa = dsp::widestIsa());
 } // namespace quillow

@@ -71,8 +71,7 @@ struct Case
 {
     double sampleRate;
     int hostBlock;
-    bool avx2;   // the engine's AVX2 build
-    bool avx512; // and in it, the phaser's sections in sixteen lanes
+    dsp::Isa isa; // sse2, the AVX2 build, or that with the phaser's sections in sixteen lanes
 };
 
 void compare (const Case& c, double seconds)
@@ -83,7 +82,7 @@ void compare (const Case& c, double seconds)
 
     dsp::Wide opt;
     qdref::Wide ref;
-    opt.useInstructionSets (c.avx2, c.avx512);
+    opt.useInstructionSet (c.isa);
     opt.prepare (c.sampleRate);
     ref.prepare (c.sampleRate);
     opt.reset();
@@ -131,40 +130,37 @@ void compare (const Case& c, double seconds)
 
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_TRUE (same (optL[i], refL[i]) && same (optR[i], refR[i]))
-            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << (c.avx2 ? ", AVX2 build" : ", SSE2 build")
-            << (c.avx512 ? " with AVX-512F" : "")
+            << c.sampleRate << " Hz, host blocks of " << c.hostBlock << ", instruction set " << (int) c.isa
             << ", sample " << i << " (" << (int) paramsAt (i).mode
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
 
 // Every sample rate and host block size, for one build.
-void compareEverywhere (bool avx2, bool avx512)
+void compareEverywhere (dsp::Isa isa)
 {
+    if (isa > dsp::widestIsa())
+        GTEST_SKIP() << "this processor lacks instruction set " << (int) isa;
     for (double sr : { 44100.0, 48000.0, 96000.0 })
         for (int hostBlock : { 1, 37, 512, 4096 })
-            compare ({ sr, hostBlock, avx2, avx512 }, 6.0);
+            compare ({ sr, hostBlock, isa }, 6.0);
 }
 } // namespace
 
 TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 {
-    compareEverywhere (false, false);
+    compareEverywhere (dsp::Isa::sse2);
 }
 
 // The same judge for the engine's AVX2 build, with the phaser's sections and
 // spread's chains in eight lanes, on processors that have AVX2.
 TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 {
-    if (! dsp::lanes::hasAvx2())
-        GTEST_SKIP() << "this processor has no AVX2";
-    compareEverywhere (true, false);
+    compareEverywhere (dsp::Isa::avx2);
 }
 
 // And for the AVX2 build with the phaser's sections in sixteen lanes, on
-// processors that have AVX-512F.
+// processors that have AVX-512.
 TEST (WideReference, Avx512PhaserMatchesThePlainTranscriptionBitForBit)
 {
-    if (! dsp::lanes::hasAvx512())
-        GTEST_SKIP() << "this processor has no AVX-512F";
-    compareEverywhere (true, true);
+    compareEverywhere (dsp::Isa::avx512);
 }

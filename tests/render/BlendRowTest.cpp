@@ -35,7 +35,7 @@ TEST (BlendRow, BlendsAsTheFrameworkDoes)
         o[3] = (uint8_t) alpha;
     }
 
-    const auto isas = availableVectorIsas();
+    const auto isas = dsp::availableIsas();
 
     for (const auto withOverlay : { true, false })
     {

@@ -137,7 +137,7 @@ TEST (CrtKernel, GradesEveryColourAsTheTableDoes)
         }
     }
 
-    const auto isas = availableVectorIsas();
+    const auto isas = dsp::availableIsas();
 
     for (const auto lowerWeight : { 0, 181 })
     {
