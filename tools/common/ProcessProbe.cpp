@@ -36,6 +36,12 @@ juce::int64 anonymousKiB()
     return 0;
 }
 
+juce::int64 heapInUseKiB()
+{
+    const auto info = ::mallinfo2();
+    return (juce::int64) ((info.uordblks + info.hblkhd) / 1024);
+}
+
 void releaseFreeMemory() { ::malloc_trim (0); }
 
 int threadCount()

@@ -58,10 +58,11 @@ juce::String byMode (const AudioLoop::Figures& figures)
 }
 } // namespace
 
-Soak::Soak (HostedPlugin& h, double s, juce::uint32 sd) : host (h),
-                                                          seconds (s),
-                                                          seed (sd),
-                                                          random (sd) {}
+Soak::Soak (HostedPlugin& h, double s, juce::uint32 sd, double share) : host (h),
+                                                                        seconds (s),
+                                                                        seed (sd),
+                                                                        editorShare (share),
+                                                                        random (sd) {}
 
 double Soak::elapsed() const { return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0; }
 
@@ -101,8 +102,9 @@ int Soak::run()
 {
     startMs = juce::Time::getMillisecondCounterHiRes();
     canClick = EditorSession::canClick();
-    std::cout << "format " << host.formatName() << ", seed " << seed << ", " << seconds << " s\n"
-              << "memory: resident after the heap's free pages are handed back; the limit is on its anonymous part\n"
+    std::cout << "format " << host.formatName() << ", seed " << seed << ", " << seconds << " s, editor share " << editorShare << "\n"
+              << "memory: the limit is on the heap in use (the allocator's own count, in every arena);"
+                 " resident memory is shown after the heap's free pages are handed back\n"
               << "bound: |out| <= max (1, " << OutputBound::headroom
               << " * output gain), the gain held for 0.25 s after it changes, for inputs within +-1\n";
     if (! canClick)
@@ -118,7 +120,7 @@ int Soak::run()
               << " once one has come and gone (the framework's, once per process: "
               << newThreads (namesAtStart, processProbe::threadNames()) << ")\n";
 
-    juce::int64 rssWarm = 0, rssPeak = 0, rssEnd = 0, anonWarm = 0, anonEnd = 0;
+    juce::int64 rssWarm = 0, rssPeak = 0, rssEnd = 0, anonWarm = 0, anonEnd = 0, heapWarm = 0, heapEnd = 0;
     int threadsRunning = 0;
     AudioLoop::Figures figures;
     bool bypassByParameter = false;
@@ -140,9 +142,10 @@ int Soak::run()
         processProbe::releaseFreeMemory();
         rssWarm = processProbe::residentKiB();
         anonWarm = processProbe::anonymousKiB();
+        heapWarm = processProbe::heapInUseKiB();
         threadsRunning = processProbe::threadCount();
-        std::cout << "warmed up after " << juce::String (elapsed(), 1) << " s: RSS " << rssWarm << " KiB ("
-                  << anonWarm << " anonymous), "
+        std::cout << "warmed up after " << juce::String (elapsed(), 1) << " s: heap in use " << heapWarm << " KiB, RSS "
+                  << rssWarm << " KiB (" << anonWarm << " anonymous), "
                   << threadsRunning << " threads\n"
                   << std::flush;
 
@@ -154,7 +157,8 @@ int Soak::run()
             if (elapsed() >= nextReport)
             {
                 nextReport += 60.0;
-                std::cout << "  " << juce::roundToInt (elapsed()) << " s: " << audio.blocksPlayed() << " blocks, RSS "
+                std::cout << "  " << juce::roundToInt (elapsed()) << " s: " << audio.blocksPlayed() << " blocks, heap in use "
+                          << processProbe::heapInUseKiB() << " KiB, RSS "
                           << processProbe::residentKiB() << " KiB (" << processProbe::anonymousKiB() << " anonymous)\n"
                           << std::flush;
             }
@@ -163,6 +167,7 @@ int Soak::run()
         processProbe::releaseFreeMemory();
         rssEnd = processProbe::residentKiB();
         anonEnd = processProbe::anonymousKiB();
+        heapEnd = processProbe::heapInUseKiB();
         audio.stop();
         figures = audio.figures();
         plugin->releaseResources();
@@ -173,11 +178,12 @@ int Soak::run()
 
     if (figures.failures > 0)
         fail (juce::String (figures.failures) + " blocks with output out of bounds; the first: " + figures.firstFailure);
-    // The editor's caches and the software renderer grow in bursts of a few
-    // MiB over the first minutes, so a short run cannot tell them from a leak.
-    const auto checksMemory = seconds >= 300.0;
-    if (checksMemory && anonEnd - anonWarm > 1024)
-        fail ("anonymous RSS grew by " + juce::String (anonEnd - anonWarm) + " KiB after warm-up");
+    // Resident memory is not the measure: the threads an editor starts
+    // allocate in glibc arenas of their own, whose free tops stay resident
+    // (malloc_trim trims only the main arena's), so it grows by MiBs with no
+    // block leaked.
+    if (heapEnd - heapWarm > 1024)
+        fail ("the heap in use grew by " + juce::String (heapEnd - heapWarm) + " KiB after warm-up");
     if (canClick && counts["listen"] + counts["listen out of turn"] == 0)
         fail ("no click on LISTEN switched it");
     if (! threadsGone)
@@ -197,8 +203,10 @@ int Soak::run()
               << rssEnd << " at the end (" << (rssEnd - rssWarm >= 0 ? "+" : "") << (rssEnd - rssWarm)
               << " after warm-up), " << rssGone << " once the instance is gone\n"
               << "anonymous RSS KiB: " << anonWarm << " after warm-up, " << anonEnd << " at the end ("
-              << (anonEnd - anonWarm >= 0 ? "+" : "") << (anonEnd - anonWarm)
-              << (checksMemory ? ", 1024 allowed)\n" : ", not checked in a run under 300 s)\n")
+              << (anonEnd - anonWarm >= 0 ? "+" : "") << (anonEnd - anonWarm) << ")\n"
+              << "heap in use KiB: " << heapWarm << " after warm-up, " << heapEnd << " at the end ("
+              << (heapEnd - heapWarm >= 0 ? "+" : "") << (heapEnd - heapWarm)
+              << ", 1024 allowed)\n"
               << "threads: " << threadsRunning << " while playing with its audio thread, " << threadsAtEnd
               << " once it is gone (" << threadsOnce << " allowed)\n"
               << "time " << juce::String (elapsed(), 1) << " s\n"
@@ -228,16 +236,18 @@ void Soak::warmUp (juce::AudioPluginInstance& plugin, AudioLoop& audio)
 void Soak::act (juce::AudioPluginInstance& plugin, AudioLoop& audio)
 {
     std::uniform_real_distribution<double> unit (0.0, 1.0);
+    // The other actions' shares, scaled to what the editor leaves them.
+    const auto other = (1.0 - editorShare) / (1.0 - defaultEditorShare);
     const auto pick = unit (random);
-    if (pick < 0.25)
+    if (pick < 0.25 * other)
         chooseProgram (plugin, (int) (unit (random) * plugin.getNumPrograms()) % plugin.getNumPrograms());
-    else if (pick < 0.4)
+    else if (pick < 0.4 * other)
         restoreInPlace (plugin, audio);
-    else if (pick < 0.5)
+    else if (pick < 0.5 * other)
         restoreIntoFresh (plugin, audio);
-    else if (pick < 0.7)
+    else if (pick < 0.5 * other + editorShare)
         openEditor (plugin, audio, 0.1 + 0.7 * unit (random), canClick && unit (random) < 0.3);
-    else if (pick < 0.85)
+    else if (pick < 0.65 * other + editorShare)
         changeRate (plugin, audio, kRates[(size_t) (unit (random) * std::size (kRates)) % std::size (kRates)]);
     dispatch (0.01 + 0.09 * unit (random));
 }

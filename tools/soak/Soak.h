@@ -20,7 +20,11 @@ class EditorSession;
 class Soak
 {
 public:
-    Soak (HostedPlugin& host, double seconds, juce::uint32 seed);
+    // The share of its actions that open the editor is 0.2 by default, with
+    // the others in their usual proportions in what is left.
+    Soak (HostedPlugin& host, double seconds, juce::uint32 seed, double editorShare = defaultEditorShare);
+
+    static constexpr double defaultEditorShare = 0.2;
 
     // 0 when every check passed.
     int run();
@@ -46,6 +50,7 @@ private:
     HostedPlugin& host;
     const double seconds;
     const juce::uint32 seed;
+    const double editorShare;
     std::mt19937 random;
     double rate = 48000.0;
     bool canClick = false;

@@ -2,7 +2,10 @@
 // while, doing to it what hosts and users do, and checks the output, the
 // restored states, the memory and the threads.
 //
-//   xvfb-run -a quillow_soak path/to/Quillow.vst3|Quillow.lv2 [--seconds 600] [--seed N]
+//   xvfb-run -a quillow_soak path/to/Quillow.vst3|Quillow.lv2 [--seconds 600] [--seed N] [--editor-share 0.2]
+//
+// --editor-share is the share of the soak's actions that open the editor,
+// 0 to 1: more of them to study what the editor's openings cost.
 //
 // An application rather than a plain main(): only an application gets the
 // framework's X error handlers, without which Xlib ends the process on the
@@ -45,10 +48,11 @@ private:
         };
         if (args.isEmpty() || args[0].startsWith ("--"))
         {
-            std::cerr << "usage: quillow_soak path/to/Quillow.vst3|Quillow.lv2 [--seconds 600] [--seed N]\n";
+            std::cerr << "usage: quillow_soak path/to/Quillow.vst3|Quillow.lv2 [--seconds 600] [--seed N] [--editor-share 0.2]\n";
             return 2;
         }
         const auto seconds = option ("--seconds", "600").getDoubleValue();
+        const auto editorShare = juce::jlimit (0.0, 1.0, option ("--editor-share", juce::String (quillow::Soak::defaultEditorShare)).getDoubleValue());
         const auto seed = (juce::uint32) option ("--seed", juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)))
                               .getLargeIntValue();
 
@@ -64,7 +68,7 @@ private:
             std::cout << "FAILED: the bundle holds no single plug-in\n";
             return 1;
         }
-        const auto result = quillow::Soak (host, seconds, seed).run();
+        const auto result = quillow::Soak (host, seconds, seed, editorShare).run();
         config.getFile().deleteRecursively();
         return result;
     }
