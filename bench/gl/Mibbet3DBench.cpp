@@ -88,6 +88,8 @@ void mibbetFrame (benchmark::State& state)
         return state.SkipWithError ("no OpenGL on this display");
 
     Rig rig;
+    // Paced as the editor paces the HD head.
+    rig.mibbet.setCpuBudget (gl::Mibbet3D::cpuBudget ("HD"));
     const bool inFlight = state.range (0) != 0;
     pixel::Canvas canvas;
     gl::Mibbet3D::Frame current;
