@@ -5,8 +5,6 @@
 
 #include "dsp/SampleMath.h"
 
-#include <cstring>
-
 namespace quillow
 {
 namespace dsp
@@ -21,16 +19,15 @@ QD_INLINE float readLinear (const float* buf, int mask, int pos, float d) noexce
     return a + (b - a) * (p - (float) k);
 }
 
-// readLinear for count samples in a row at the delays d: the first write
-// position is pos, out is written every stride floats. The positions, floors
-// and fractions are worked out four samples at a time, the same operations
-// lane by lane, then the taps are read one by one.
-QD_INLINE void readLinearRun (const float* buf, int mask, int pos, const float* d, int count, float* out, int stride) noexcept
+// readLinear for count samples in a row at the delays d, the first write
+// position pos, into out. The positions, floors and fractions are worked out
+// four samples at a time, the same operations lane by lane. Where the four
+// taps lie side by side in the buffer (the delay moves far less than a
+// sample per sample) they are read and mixed as one vector, else one by one.
+QD_INLINE void readLinearRun (const float* buf, int mask, int pos, const float* d, int count, float* out) noexcept
 {
     using lanes::F4;
     using lanes::I4;
-    alignas (16) int lo[controlBlock], hi[controlBlock];
-    alignas (16) float frac[controlBlock];
     const int groups = count & ~3;
     for (int i = 0; i < groups; i += 4)
     {
@@ -38,19 +35,26 @@ QD_INLINE void readLinearRun (const float* buf, int mask, int pos, const float* 
         const F4 p = __builtin_convertvector(at, F4) - lanes::load (d + i);
         const I4 t = __builtin_convertvector(p, I4);
         const I4 k = p < __builtin_convertvector(t, F4) ? t - 1 : t;
-        lanes::store (frac + i, p - __builtin_convertvector(k, F4));
-        const I4 l = k & mask, h = (k + 1) & mask;
-        std::memcpy (lo + i, &l, sizeof l);
-        std::memcpy (hi + i, &h, sizeof h);
-    }
-    for (int i = 0; i < groups; ++i)
-    {
-        const float a = buf[lo[i]];
-        const float b = buf[hi[i]];
-        out[i * stride] = a + (b - a) * frac[i];
+        const F4 frac = p - __builtin_convertvector(k, F4);
+        const I4 lo = k & mask;
+        const int first = lo[0];
+        if (QD_LIKELY (first + 4 <= mask && ! lanes::anyLane (lo != I4 { 0, 1, 2, 3 } + first)))
+        {
+            const F4 a = lanes::load (buf + first);
+            const F4 b = lanes::load (buf + first + 1);
+            lanes::store (out + i, a + (b - a) * frac);
+            continue;
+        }
+        const I4 hi = (k + 1) & mask;
+        for (int j = 0; j < 4; ++j)
+        {
+            const float a = buf[lo[j]];
+            const float b = buf[hi[j]];
+            out[i + j] = a + (b - a) * frac[j];
+        }
     }
     for (int i = groups; i < count; ++i)
-        out[i * stride] = readLinear (buf, mask, (pos + i) & mask, d[i]);
+        out[i] = readLinear (buf, mask, (pos + i) & mask, d[i]);
 }
 
 // Four-point Lagrange weights for delay D (n = trunc (D), fraction f).

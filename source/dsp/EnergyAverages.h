@@ -35,8 +35,8 @@ struct EnergyAverages<Isa::sse2>
         // v v, u u, s s, a a and v s, u a (lanes 2 and 3 repeat them)
         const lanes::F4 x0 = q * q;
         const lanes::F4 x1 = q * __builtin_shufflevector (q, q, 2, 3, 0, 1);
-        squares = lanes::flush (x0 + (squares - x0) * c);
-        cross = lanes::flush (x1 + (cross - x1) * c);
+        squares = lanes::flushRarely (x0 + (squares - x0) * c);
+        cross = lanes::flushRarely (x1 + (cross - x1) * c);
     }
 };
 
@@ -51,7 +51,7 @@ struct EnergyAverages<Isa::avx2>
     QD_INLINE void add (lanes::F4 q, float c) noexcept
     {
         const lanes::F8 x = __builtin_shufflevector (q, q, 0, 1, 2, 3, 0, 1, 2, 3) * __builtin_shufflevector (q, q, 0, 1, 2, 3, 2, 3, 0, 1);
-        all = lanes::flush (x + (all - x) * c);
+        all = lanes::flushRarely (x + (all - x) * c);
     }
 };
 QD_END_ISA

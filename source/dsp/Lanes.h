@@ -54,5 +54,13 @@ inline F4 flush (F4 x) noexcept
     const I4 small = (bits & 0x7fffffff) < 0x1e3ce508;
     return std::bit_cast<F4> (bits & ~small);
 }
+
+// flush (x) behind a branch that is almost never taken, so that it stays off
+// the latency chain of a state that feeds back into itself.
+inline F4 flushRarely (F4 x) noexcept
+{
+    const I4 small = (std::bit_cast<I4> (x) & 0x7fffffff) < 0x1e3ce508;
+    return __builtin_expect (anyLane (small), 0) ? flush (x) : x;
+}
 } // namespace dsp::lanes
 } // namespace quillow

@@ -34,6 +34,10 @@ inline bool anySmall (F8 x) noexcept
     return __builtin_ia32_movmskps256 (__builtin_bit_cast(F8, smallLanes (x))) != 0;
 }
 
+// flush (x) behind a branch that is almost never taken, off the latency
+// chain of a state that feeds back into itself.
+inline F8 flushRarely (F8 x) noexcept { return __builtin_expect (anySmall (x), 0) ? flush (x) : x; }
+
 // All bits set in lanes 2k and 2k + 1, for steps that run pairs of lanes.
 inline I8 pairLanes (int k) noexcept
 {

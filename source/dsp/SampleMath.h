@@ -12,6 +12,7 @@
 
 #define QD_INLINE inline __attribute__ ((always_inline))
 #define QD_UNLIKELY(c) __builtin_expect (c, 0)
+#define QD_LIKELY(c) __builtin_expect (c, 1)
 
 namespace quillow
 {
