@@ -33,6 +33,18 @@ QuillowProcessor::QuillowProcessor()
     outputAverages.setSampleRate (wide.getSampleRate());
 }
 
+// An LV2 plug-in has a message thread of its own, and its host destroys the
+// processor on another thread (the framework's LV2 hosting at every
+// sample-rate change), maybe while that message thread is inside one of the
+// processor's timers or async updates: the members go with it held between
+// messages, as the framework's VST3 wrapper releases its processor.
+QuillowProcessor::~QuillowProcessor()
+{
+    if (const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        messages != nullptr && ! messages->currentThreadHasLockedMessageManager())
+        messageThreadHeld.emplace();
+}
+
 QuillowProcessor::RawParameters QuillowProcessor::findRawParameters()
 {
     auto find = [this] (const char* id) { return apvts.getRawParameterValue (id); };

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 namespace quillow
 {
@@ -23,8 +24,12 @@ namespace quillow
 class QuillowProcessor : public juce::AudioProcessor,
                          public ProcessorLink
 {
+    // Declared first, so that every other member goes while it is held.
+    std::optional<juce::MessageManagerLock> messageThreadHeld;
+
 public:
     QuillowProcessor();
+    ~QuillowProcessor() override;
 
     //==========================================================================
     // Audio thread

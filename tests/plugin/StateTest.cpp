@@ -1,7 +1,11 @@
 #include "EngineHarness.h"
+#include "support/MessageLoop.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace quillow;
@@ -59,6 +63,20 @@ void setNonDefaults (QuillowProcessor& processor)
     for (int i = 0; i < 10; ++i)
         setParam (processor, paramId::all[i], kNonDefaults[i]);
 }
+
+// Holds the message thread inside the first change of the tree it listens to,
+// for as long as it takes another thread to destroy what it is holding up.
+struct MessageThreadHold final : juce::ValueTree::Listener
+{
+    std::atomic<bool> entered { false }, otherThreadDone { false }, doneWhileHeld { false };
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+    {
+        if (entered.exchange (true))
+            return;
+        doneWhileHeld = testsupport::waitFor ([this] { return otherThreadDone.load(); }, 0.5);
+    }
+};
 
 struct ChangeCounter final : juce::AudioProcessorListener
 {
@@ -274,4 +292,28 @@ TEST (State, OnlyUserChangesOfUiPropertiesMarkTheProjectModified)
     EXPECT_EQ (savedUi (processor, "preset"), "Picked");
 
     processor.removeListener (&counter);
+}
+
+// The framework's LV2 hosting destroys the processor on the host's thread at
+// every sample-rate change, right after restoring a state into it, while the
+// plug-in's own message thread may still be applying that state's UI.
+TEST (State, AHostThreadDestroysTheProcessorOnlyBetweenMessages)
+{
+    auto processor = std::make_unique<QuillowProcessor>();
+    MessageThreadHold hold;
+    processor->uiTree.addListener (&hold);
+
+    const auto block = blockOf ("<Quillow><UI w=\"800\" preset=\"Restored\"/></Quillow>");
+    std::thread host ([&] {
+        restore (*processor, block);
+        if (testsupport::waitFor ([&] { return hold.entered.load(); }))
+            processor.reset();
+        hold.otherThreadDone = true;
+    });
+
+    EXPECT_TRUE (testsupport::runMessageLoopUntil ([&] { return hold.otherThreadDone.load(); }));
+    host.join();
+    EXPECT_TRUE (hold.entered) << "the restored UI was applied on the message thread";
+    EXPECT_EQ (processor, nullptr);
+    EXPECT_FALSE (hold.doneWhileHeld) << "destroyed while the message thread was inside its update";
 }
