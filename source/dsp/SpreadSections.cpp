@@ -24,14 +24,16 @@ namespace
 // history of a pair is then the pair before: x2 and y2 in the even lane, x1
 // and y1 in the odd one. A lane with no sample at a step (at the start and
 // the end, and the odd half of a last single sample) keeps its history.
-template <std::size_t Chains>
+// Two steps behind, no step waits for the one before; one step behind, the
+// chain fills and drains in half the steps, which wins for a chain alone
+// (nothing else overlaps its steps) on a short chunk.
+template <std::size_t Chains, int kLag>
 struct ChainPairs
 {
-    static constexpr int kLag = 2;         // one step behind, each step would wait for the one before
     static constexpr int kLead = 3 * kLag; // steps before the last section has a sample
 
     lanes::F8 coef[Chains], xs[Chains], ys[Chains];
-    lanes::F8 back[Chains][kLag] = {};
+    lanes::F8 back[Chains][(std::size_t) kLag] = {};
 
     explicit ChainPairs (AllPass2* const (&chains)[Chains]) noexcept
     {
@@ -116,14 +118,26 @@ struct ChainPairs
     }
 };
 
+template <std::size_t Chains, int kLag>
+void runPairs (AllPass2* const (&chains)[Chains], const float* const (&in)[Chains], float* const (&out)[Chains], int n) noexcept
+{
+    ChainPairs<Chains, kLag> pairs (chains);
+    pairs.run (in, out, n);
+    pairs.store (chains, n);
+}
+
+// Up to where the shorter fill and drain outweigh the slower steps (measured).
+constexpr int kShortChunk = 32;
+
 template <std::size_t Chains>
 void runChains (AllPass2* const (&chains)[Chains], const float* const (&in)[Chains], float* const (&out)[Chains], int n) noexcept
 {
     if (n <= 0)
         return;
-    ChainPairs<Chains> pairs (chains);
-    pairs.run (in, out, n);
-    pairs.store (chains, n);
+    if (Chains == 1 && n <= kShortChunk)
+        runPairs<Chains, 1> (chains, in, out, n);
+    else
+        runPairs<Chains, 2> (chains, in, out, n);
 }
 } // namespace
 

@@ -135,13 +135,14 @@ void compare (const Case& c, double seconds)
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
 
-// Every sample rate and host block size, for one build.
+// Every sample rate and host block size, for one build; blocks of 16 take
+// the short chunks' paths.
 void compareEverywhere (dsp::Isa isa)
 {
     if (isa > dsp::widestIsa())
         GTEST_SKIP() << "this processor lacks instruction set " << (int) isa;
     for (double sr : { 44100.0, 48000.0, 96000.0 })
-        for (int hostBlock : { 1, 37, 512, 4096 })
+        for (int hostBlock : { 1, 16, 37, 512, 4096 })
             compare ({ sr, hostBlock, isa }, 6.0);
 }
 } // namespace
