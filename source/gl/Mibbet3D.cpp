@@ -46,9 +46,9 @@ constexpr float kSceneHeight = 2.8f;
 
 // Shares of a core for the renders. The whole editor may cost 8 % of a core
 // with the HD head and 4 % with PIXEL; its frames and the compositing of each
-// new image take about 3 % of that on their own.
+// new image take about 3 to 3.5 % of that on their own.
 constexpr float kHdBudget = 0.04f;
-constexpr float kPixelBudget = 0.008f;
+constexpr float kPixelBudget = 0.005f;
 
 double seconds()
 {
