@@ -1,6 +1,7 @@
 #include "model/UndoHistory.h"
 
 #include "model/ParameterIds.h"
+#include "model/Parameters.h"
 #include "model/UiKeys.h"
 
 #include <cmath>
@@ -139,19 +140,10 @@ void UndoHistory::forget()
 void UndoHistory::apply (const Change& change, bool forward)
 {
     // One grouped gesture of only the parameters that change, as a preset load is.
-    std::vector<std::pair<juce::String, float>> targets;
+    Parameters::Values targets;
     for (const auto& p : change.parameters)
-    {
-        const auto target = forward ? p.after : p.before;
-        if (std::abs (target - port.normalised (p.id)) >= kUnchanged)
-            targets.emplace_back (p.id, target);
-    }
-    for (const auto& target : targets)
-        port.beginGesture (target.first);
-    for (const auto& [id, value] : targets)
-        port.setNormalised (id, value);
-    for (const auto& target : targets)
-        port.endGesture (target.first);
+        targets.emplace_back (p.id, forward ? p.after : p.before);
+    Parameters (port).apply (targets);
 
     for (const auto& p : change.properties)
     {

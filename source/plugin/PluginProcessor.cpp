@@ -83,19 +83,13 @@ float QuillowProcessor::outputGain() noexcept
     return outputLevel;
 }
 
-void QuillowProcessor::setEngine (const dsp::WideParams& p) noexcept
-{
-    wide.set (p);
-    engineParams = p;
-}
-
 // The engine's set() with the values it already has changes nothing, so a
 // control block whose parameters stand still skips it.
 void QuillowProcessor::followParameters() noexcept
 {
     const auto p = readParams();
-    if (p != engineParams)
-        setEngine (p);
+    if (p != wide.getParams())
+        wide.set (p);
 }
 
 //==============================================================================
@@ -124,7 +118,7 @@ void QuillowProcessor::reset()
 // Everything snaps to the current parameters: no ramp starts from stale values.
 void QuillowProcessor::restart() noexcept
 {
-    setEngine (readParams());
+    wide.set (readParams());
     wide.reset();
     mixSmoothed.setCurrentAndTargetValue (raw.mix->load (std::memory_order_relaxed));
     gainSmoothed.setCurrentAndTargetValue (outputGain());
@@ -160,7 +154,7 @@ void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         // where they are now: a ramp from before the bypass would play a level
         // the user has since left.
         bypassed = false;
-        setEngine (readParams());
+        wide.set (readParams());
         wide.reprime();
         mixSmoothed.setCurrentAndTargetValue (raw.mix->load (std::memory_order_relaxed));
         gainSmoothed.setCurrentAndTargetValue (outputGain());
@@ -246,7 +240,7 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
     // the next block is clean.
     if (! std::isfinite (outputAverages.avgLR))
     {
-        setEngine (readParams());
+        wide.set (readParams());
         wide.reset();
         buffer.clear();
         wetAmount = targetWet;

@@ -117,7 +117,6 @@ private:
     RawParameters findRawParameters();
     dsp::WideParams readParams() const noexcept;
     float outputGain() noexcept;
-    void setEngine (const dsp::WideParams&) noexcept;
     void followParameters() noexcept;
 
     void restart() noexcept;
@@ -132,7 +131,6 @@ private:
 
     RawParameters raw;
     dsp::Wide wide;
-    dsp::WideParams engineParams; // what the engine was last set to
     dsp::ListenMix listenMix;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoothed, gainSmoothed;

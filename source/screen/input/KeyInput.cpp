@@ -88,8 +88,7 @@ bool KeyInput::press (const juce::KeyPress& key)
         const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code);
         if (mods.isAltDown() || (letter != 'z' && letter != 'y'))
             return false;
-        endNudge();
-        pointer.endWheelGesture();
+        endGestures();
         actions.say (letter == 'y' || mods.isShiftDown() ? history.redo() : history.undo());
         return true;
     }
@@ -105,8 +104,7 @@ bool KeyInput::press (const juce::KeyPress& key)
         const auto id = code == juce::KeyPress::pageUpKey ? previousPreset : nextPreset;
         if (findHit (hits, id) == nullptr)
             return false;
-        endNudge();
-        pointer.endWheelGesture();
+        endGestures();
         actions.click (id);
         return true;
     }
@@ -126,8 +124,7 @@ bool KeyInput::pressMarked (const juce::KeyPress& key, int id)
 
     if (code == juce::KeyPress::spaceKey || code == juce::KeyPress::returnKey)
     {
-        endNudge();
-        pointer.endWheelGesture();
+        endGestures();
         actions.click (id);
         return true;
     }
@@ -185,12 +182,18 @@ void KeyInput::nudge (int id, float by)
 
 void KeyInput::jump (int id, float normalised)
 {
-    endNudge();
-    pointer.endWheelGesture();
+    endGestures();
     const auto* param = dragTarget::paramOf (id);
     // One step named after the bar, though it goes the way a preset's values do.
     const auto named = parameters.step (UndoHistory::nameOf (param));
     parameters.apply ({ { param, normalised } });
+}
+
+// A key that does something else first ends what the arrows and the wheel hold.
+void KeyInput::endGestures()
+{
+    endNudge();
+    pointer.endWheelGesture();
 }
 
 void KeyInput::endNudge()

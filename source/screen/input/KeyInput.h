@@ -64,6 +64,7 @@ private:
     void nudge (int id, float by);
     void jump (int id, float normalised);
     void endNudge();
+    void endGestures();
     bool close();
 };
 } // namespace quillow
