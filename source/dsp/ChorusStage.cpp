@@ -1,9 +1,12 @@
 #include "dsp/ChorusStage.h"
 #include "dsp/DelayReads.h"
+#include "dsp/Lanes8.h"
 #include "dsp/SumAndDifference.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace quillow
 {
@@ -21,6 +24,10 @@ void ChorusStage::prepare (double sampleRate, float longestRead) noexcept
     invSampleRate = (float) (1.0 / sampleRate);
     msToSamples = (float) sampleRate * 0.001f;
     maxReadDelay = longestRead;
+    // The delays run between their values at the triangle's ends (tri = 1),
+    // the same float steps giving the same order.
+    const float shortest = (3.5f - 1.8f * 1.0f) * msToSamples, longest = (3.5f + 1.8f * 1.0f) * msToSamples;
+    clampDelays = shortest < 1.0f || longest > maxReadDelay;
 }
 
 void ChorusStage::clear() noexcept

@@ -34,6 +34,9 @@ private:
     float invSampleRate = 1.0f / 44100.0f;
     float msToSamples = 44.1f;
     float maxReadDelay = 0;
+    // Whether the taps' delays can reach past 1 .. maxReadDelay and need
+    // clamping (not at any usual sample rate).
+    bool clampDelays = true;
 };
 
 template <>

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace quillow;
@@ -67,15 +68,31 @@ void makeInput (double sr, std::vector<float>& l, std::vector<float>& r)
     }
 }
 
+// One chorus type held from the start, everything else still: the LFOs
+// run long enough to wrap.
+dsp::WideParams chorusOnly (int type)
+{
+    dsp::WideParams p;
+    p.mode = dsp::WideMode::chorus;
+    p.wide = 0.9f;
+    p.monoBass = 0.0f;
+    p.tilt = 0.4f;
+    p.chorusType = type;
+    return p;
+}
+
 struct Case
 {
     double sampleRate;
     int hostBlock;
     dsp::Isa isa; // sse2, the AVX2 build, or that with the phaser's sections in sixteen lanes
+    std::function<dsp::WideParams (std::size_t)> paramsAt = ::paramsAt;
+    bool hostBypass = true; // now and then, which restarts the modes
 };
 
 void compare (const Case& c, double seconds)
 {
+    const auto paramsAt = c.paramsAt;
     const std::size_t n = (std::size_t) (c.sampleRate * seconds);
     std::vector<float> l (n), r (n), optL (n), optR (n), refL (n), refR (n);
     makeInput (c.sampleRate, l, r);
@@ -96,7 +113,7 @@ void compare (const Case& c, double seconds)
     for (std::size_t start = 0; start < n; start += (std::size_t) c.hostBlock)
     {
         const std::size_t end = std::min (n, start + (std::size_t) c.hostBlock);
-        if ((start / 8192) % 9 == 8) // a host bypass: the delay lines keep running
+        if (c.hostBypass && (start / 8192) % 9 == 8) // a host bypass: the delay lines keep running
         {
             for (std::size_t i = start; i < end; ++i)
             {
@@ -146,6 +163,17 @@ void compareEverywhere (dsp::Isa isa)
             compare ({ sr, hostBlock, isa }, 6.0);
 }
 } // namespace
+
+// Each chorus type for long enough that both LFOs wrap, in every build; at
+// 500 Hz the taps' shortest delays fall below one sample and are clamped.
+TEST (WideReference, LongChorusRunsMatchThePlainTranscriptionBitForBit)
+{
+    for (const auto isa : { dsp::Isa::sse2, dsp::Isa::avx2 })
+        if (isa <= dsp::widestIsa())
+            for (int type = 0; type < 3; ++type)
+                for (const auto& [sr, hostBlock] : { std::pair { 44100.0, 512 }, { 96000.0, 37 }, { 500.0, 16 } })
+                    compare ({ sr, hostBlock, isa, [type] (std::size_t) { return chorusOnly (type); }, false }, 2.5);
+}
 
 TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
 {
