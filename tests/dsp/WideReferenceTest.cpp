@@ -87,8 +87,25 @@ struct Case
     int hostBlock;
     dsp::Isa isa; // sse2, the AVX2 build, or that with the phaser's sections in sixteen lanes
     std::function<dsp::WideParams (std::size_t)> paramsAt = ::paramsAt;
-    bool hostBypass = true; // now and then, which restarts the modes
+    bool hostBypass = true;    // now and then, which restarts the modes
+    bool chorusStates = false; // compared after every block too
 };
+
+// The chorus's LFO phases and smoothers, which the output shows only
+// through the filters after them (a state flushed or not below 1e-20).
+bool sameChorusStates (const dsp::ChorusStage& opt, const qdref::Wide& ref)
+{
+    for (int voice = 0; voice < 2; ++voice)
+    {
+        if (! same (opt.voicePhase (voice), ref.chorusPhase[voice]))
+            return false;
+        for (int tap = 0; tap < 2; ++tap)
+            for (int stage = 0; stage < 2; ++stage)
+                if (! same (opt.smoothers()[stage][2 * voice + tap], ref.chorusLp[voice][2 * tap + stage]))
+                    return false;
+    }
+    return true;
+}
 
 void compare (const Case& c, double seconds)
 {
@@ -142,6 +159,8 @@ void compare (const Case& c, double seconds)
             else
                 opt.process (l.data() + i, r.data() + i, optL.data() + i, optR.data() + i, count);
             ref.process (l.data() + i, r.data() + i, refL.data() + i, refR.data() + i, count);
+            if (c.chorusStates)
+                ASSERT_TRUE (sameChorusStates (opt.chorus(), ref)) << c.sampleRate << " Hz, sample " << i + count;
         }
     }
 
@@ -164,15 +183,16 @@ void compareEverywhere (dsp::Isa isa)
 }
 } // namespace
 
-// Each chorus type for long enough that both LFOs wrap, in every build; at
-// 500 Hz the taps' shortest delays fall below one sample and are clamped.
+// Each chorus type for long enough that both LFOs wrap, through bursts and
+// silent tails, in every build; at 500 Hz the taps' shortest delays fall
+// below one sample and are clamped.
 TEST (WideReference, LongChorusRunsMatchThePlainTranscriptionBitForBit)
 {
     for (const auto isa : { dsp::Isa::sse2, dsp::Isa::avx2 })
         if (isa <= dsp::widestIsa())
             for (int type = 0; type < 3; ++type)
                 for (const auto& [sr, hostBlock] : { std::pair { 44100.0, 512 }, { 96000.0, 37 }, { 500.0, 16 } })
-                    compare ({ sr, hostBlock, isa, [type] (std::size_t) { return chorusOnly (type); }, false }, 2.5);
+                    compare ({ sr, hostBlock, isa, [type] (std::size_t) { return chorusOnly (type); }, false, true }, 2.5);
 }
 
 TEST (WideReference, OptimisedMatchesThePlainTranscriptionBitForBit)
