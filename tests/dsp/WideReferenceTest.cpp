@@ -160,7 +160,9 @@ void compare (const Case& c, double seconds)
                 opt.process (l.data() + i, r.data() + i, optL.data() + i, optR.data() + i, count);
             ref.process (l.data() + i, r.data() + i, refL.data() + i, refR.data() + i, count);
             if (c.chorusStates)
-                ASSERT_TRUE (sameChorusStates (opt.chorus(), ref)) << c.sampleRate << " Hz, sample " << i + count;
+            {
+                ASSERT_TRUE (sameChorusStates (opt.chorus(), ref)) << c.sampleRate << " Hz, after sample " << i;
+            }
         }
     }
 
