@@ -161,7 +161,7 @@ void compare (const Case& c, double seconds)
             ref.process (l.data() + i, r.data() + i, refL.data() + i, refR.data() + i, count);
             if (c.chorusStates)
             {
-                ASSERT_TRUE (sameChorusStates (opt.chorus(), ref)) << c.sampleRate << " Hz, after sample " << i;
+                ASSERT_TRUE (sameChorusStates (opt.chorus(), ref)) << c.sampleRate << " Hz, after the block at sample " << i;
             }
         }
     }
