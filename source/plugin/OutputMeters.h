@@ -9,22 +9,28 @@ namespace quillow
 {
 // The output meters the display reads: written by the audio thread once a
 // block, one atomic word each, and stamped on the millisecond counter often
-// enough that a reader can tell when the host stopped calling.
+// enough that a reader can tell when the host stopped calling. Each word
+// stands alone, so release stores will do: a sequentially consistent store
+// is a locked exchange, which stalls every block.
 class OutputMeters
 {
 public:
     static constexpr std::uint32_t staleAfterMs = 400;
 
-    void publish (float peak, float correlation) noexcept;
+    void publish (float blockPeak, float blockCorrelation) noexcept
+    {
+        correlation.store (blockCorrelation, std::memory_order_release);
+        peak.store (blockPeak, std::memory_order_release);
+    }
     // A bypassed block: no level, the correlation as it was.
-    void publishBypassed() noexcept;
-    void stamp (std::uint32_t nowMs) noexcept { lastBlockMs.store (nowMs); }
+    void publishBypassed() noexcept { peak.store (0.0f, std::memory_order_release); }
+    void stamp (std::uint32_t nowMs) noexcept { lastBlockMs.store (nowMs, std::memory_order_release); }
     // No level and full correlation, with the stamp kept.
     void clear() noexcept;
 
     // The last published reading, however old.
     MeterReading latest() const noexcept;
-    std::uint32_t stampMs() const noexcept { return lastBlockMs.load(); }
+    std::uint32_t stampMs() const noexcept { return lastBlockMs.load (std::memory_order_acquire); }
 
     // What the display shows at millisecond counter nowMs: nothing once the
     // last block is more than staleAfterMs old.
