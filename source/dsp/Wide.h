@@ -21,6 +21,7 @@
 // accessors below (read-only, but for the crossfade's step).
 
 #include "dsp/ChorusStage.h"
+#include "dsp/Chunk.h"
 #include "dsp/ControlBlock.h"
 #include "dsp/ControlRamps.h"
 #include "dsp/DelayLine.h"
@@ -36,6 +37,8 @@
 #include "dsp/Tilt.h"
 #include "dsp/WideMode.h"
 #include "dsp/WideParams.h"
+
+#include <cstring>
 
 namespace quillow
 {
@@ -121,6 +124,21 @@ private:
     // any read, which is exact as long as no read reaches back to the slots
     // written ahead (prepare() sizes it from the longest delay any mode reads).
     int chunkLimit = controlBlock;
+
+    // The stages' common data, kept from chunk to chunk.
+    Chunk chunk;
+
+    // What a steady chunk filled the control arrays with, over the whole
+    // control block: the next steady chunk with the same values finds them
+    // in place.
+    struct SteadyControls
+    {
+        float M, B, F, lows, highs, C, mono;
+
+        bool sameBits (const SteadyControls& o) const noexcept { return std::memcmp (this, &o, sizeof o) == 0; }
+    };
+    SteadyControls filledWith {};
+    bool steadyFilled = false;
 
     void resetStates (bool keepDelayLines) noexcept;
     void clearModeStates() noexcept;
