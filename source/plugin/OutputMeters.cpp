@@ -1,16 +1,22 @@
 #include "plugin/OutputMeters.h"
 
+#include <cmath>
+
 namespace quillow
 {
 void OutputMeters::clear() noexcept
 {
     peak.store (0.0f, std::memory_order_release);
-    correlation.store (1.0f, std::memory_order_release);
+    correlationTerms.store (0, std::memory_order_release);
 }
 
+// Too little signal to judge reads as fully correlated.
 MeterReading OutputMeters::latest() const noexcept
 {
-    return { peak.load (std::memory_order_acquire), correlation.load (std::memory_order_acquire) };
+    const auto terms = correlationTerms.load (std::memory_order_acquire);
+    const float averageLR = std::bit_cast<float> ((std::uint32_t) terms);
+    const float power = std::bit_cast<float> ((std::uint32_t) (terms >> 32));
+    return { peak.load (std::memory_order_acquire), power > 1.0e-12f ? averageLR / std::sqrt (power) : 1.0f };
 }
 
 MeterReading OutputMeters::read (std::uint32_t nowMs) const noexcept

@@ -326,7 +326,8 @@ void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept
 //==============================================================================
 void QuillowProcessor::publishMeters (float blockPeak, int numSamples) noexcept
 {
-    outputMeters.publish (blockPeak, outputAverages.correlation());
+    const float power = outputAverages.power();
+    outputMeters.publish (blockPeak, outputAverages.avgLR, power);
     stamp (numSamples);
 }
 
