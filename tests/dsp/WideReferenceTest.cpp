@@ -67,11 +67,26 @@ void makeInput (double sr, std::vector<float>& l, std::vector<float>& r)
     }
 }
 
+// DOUBLE standing still for seconds, MONO SAFE switching every second: its
+// random LFOs wrap inside chunks, not only where the mode restarts them.
+dsp::WideParams doublerAt (std::size_t t)
+{
+    dsp::WideParams p;
+    p.mode = dsp::WideMode::doubler;
+    p.wide = 0.8f;
+    p.monoBass = 120.0f;
+    p.monoSafe = (t / 48000) % 2 == 0;
+    p.tilt = 0.3f;
+    return p;
+}
+
 struct Case
 {
     double sampleRate;
     int hostBlock;
     dsp::Isa isa; // sse2, the AVX2 build, or that with the phaser's sections in sixteen lanes
+    dsp::WideParams (*schedule) (std::size_t) = paramsAt;
+    bool hostBypasses = true;
 };
 
 void compare (const Case& c, double seconds)
@@ -86,17 +101,17 @@ void compare (const Case& c, double seconds)
     opt.prepare (c.sampleRate);
     ref.prepare (c.sampleRate);
     opt.reset();
-    opt.set (paramsAt (0));
+    opt.set (c.schedule (0));
     opt.reset();
     ref.reset();
-    ref.set (toRef (paramsAt (0)));
+    ref.set (toRef (c.schedule (0)));
     ref.reset();
 
     bool bypassed = false;
     for (std::size_t start = 0; start < n; start += (std::size_t) c.hostBlock)
     {
         const std::size_t end = std::min (n, start + (std::size_t) c.hostBlock);
-        if ((start / 8192) % 9 == 8) // a host bypass: the delay lines keep running
+        if (c.hostBypasses && (start / 8192) % 9 == 8) // a host bypass: the delay lines keep running
         {
             for (std::size_t i = start; i < end; ++i)
             {
@@ -111,8 +126,8 @@ void compare (const Case& c, double seconds)
         for (std::size_t i = start; i < end; i += 64)
         {
             const int count = (int) std::min<std::size_t> (64, end - i);
-            opt.set (paramsAt (i));
-            ref.set (toRef (paramsAt (i)));
+            opt.set (c.schedule (i));
+            ref.set (toRef (c.schedule (i)));
             if (bypassed)
             {
                 opt.reprime();
@@ -131,7 +146,7 @@ void compare (const Case& c, double seconds)
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_TRUE (same (optL[i], refL[i]) && same (optR[i], refR[i]))
             << c.sampleRate << " Hz, host blocks of " << c.hostBlock << ", instruction set " << (int) c.isa
-            << ", sample " << i << " (" << (int) paramsAt (i).mode
+            << ", sample " << i << " (" << (int) c.schedule (i).mode
             << "): " << optL[i] << " " << refL[i] << " / " << optR[i] << " " << refR[i];
 }
 
@@ -164,4 +179,12 @@ TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 TEST (WideReference, Avx512PhaserMatchesThePlainTranscriptionBitForBit)
 {
     compareEverywhere (dsp::Isa::avx512);
+}
+
+TEST (WideReference, DoublerMatchesAcrossItsLfoWraps)
+{
+    for (const auto isa : { dsp::Isa::sse2, dsp::Isa::avx2 })
+        if (isa <= dsp::widestIsa())
+            for (int hostBlock : { 16, 37, 64 })
+                compare ({ 48000.0, hostBlock, isa, doublerAt, false }, 4.0);
 }
