@@ -38,7 +38,8 @@
 #include "dsp/WideMode.h"
 #include "dsp/WideParams.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace quillow
 {
@@ -135,7 +136,15 @@ private:
     {
         float M, B, F, lows, highs, C, mono;
 
-        bool sameBits (const SteadyControls& o) const noexcept { return std::memcmp (this, &o, sizeof o) == 0; }
+        // Value by value from registers: a memcmp would store them first and
+        // then load them wider, which waits for the stores.
+        bool sameBits (const SteadyControls& o) const noexcept
+        {
+            const auto differ = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) ^ std::bit_cast<std::uint32_t> (b); };
+            return (differ (M, o.M) | differ (B, o.B) | differ (F, o.F) | differ (lows, o.lows) | differ (highs, o.highs)
+                    | differ (C, o.C) | differ (mono, o.mono))
+                   == 0;
+        }
     };
     SteadyControls filledWith {};
     bool steadyFilled = false;
