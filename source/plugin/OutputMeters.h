@@ -51,5 +51,6 @@ private:
     std::atomic<float> peak { 0.0f };
     std::atomic<std::uint64_t> correlationTerms { 0 }; // no power: full correlation
     std::atomic<std::uint32_t> lastBlockMs { 0 };
+    static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
 };
 } // namespace quillow
