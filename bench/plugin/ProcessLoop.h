@@ -38,6 +38,8 @@ inline void processBlocks (benchmark::State& state, QuillowProcessor& processor,
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
+    // As hosts run their audio threads.
+    const juce::ScopedNoDenormals denormalsOff;
 
     for (auto _ : state)
     {

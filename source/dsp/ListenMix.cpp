@@ -32,7 +32,7 @@ void ListenMix::jumpTo (Listen now) noexcept
     remaining = 0;
 }
 
-void ListenMix::process (float* left, float* right, int count, Listen target) noexcept
+void ListenMix::mix (float* left, float* right, int count, Listen target) noexcept
 {
     if (target != heading)
     {

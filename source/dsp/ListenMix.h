@@ -21,7 +21,12 @@ public:
     void prepare (double sampleRate) noexcept;
 
     // Goes to `target` (fading when it changes) and applies the mix in place.
-    void process (float* left, float* right, int count, Listen target) noexcept;
+    // Stereo standing still, nearly every block, leaves the output as it is.
+    void process (float* left, float* right, int count, Listen target) noexcept
+    {
+        if (target != Listen::stereo || heading != Listen::stereo || remaining != 0)
+            mix (left, right, count, target);
+    }
 
     // Stands at `now` at once, without a fade.
     void jumpTo (Listen now) noexcept;
@@ -33,6 +38,7 @@ private:
     };
 
     static Weights weightsOf (Listen listen) noexcept;
+    void mix (float* left, float* right, int count, Listen target) noexcept;
 
     Weights current, step;
     Listen heading = Listen::stereo;

@@ -35,20 +35,16 @@ struct ChainPairs
     lanes::F8 coef[Chains], xs[Chains], ys[Chains];
     lanes::F8 back[Chains][(std::size_t) kLag] = {};
 
+    // Each vector is built whole, in registers: set lane by lane, it would go
+    // through memory and wait for its eight stores to reach the load.
     explicit ChainPairs (AllPass2* const (&chains)[Chains]) noexcept
     {
         for (std::size_t c = 0; c < Chains; ++c)
         {
-            coef[c] = xs[c] = ys[c] = lanes::F8 {};
-            for (int k = 0; k < 4; ++k)
-            {
-                const AllPass2& s = chains[c][k];
-                coef[c][2 * k] = coef[c][2 * k + 1] = s.c;
-                xs[c][2 * k] = s.x2;
-                xs[c][2 * k + 1] = s.x1;
-                ys[c][2 * k] = s.y2;
-                ys[c][2 * k + 1] = s.y1;
-            }
+            const AllPass2* s = chains[c];
+            coef[c] = lanes::F8 { s[0].c, s[0].c, s[1].c, s[1].c, s[2].c, s[2].c, s[3].c, s[3].c };
+            xs[c] = lanes::F8 { s[0].x2, s[0].x1, s[1].x2, s[1].x1, s[2].x2, s[2].x1, s[3].x2, s[3].x1 };
+            ys[c] = lanes::F8 { s[0].y2, s[0].y1, s[1].y2, s[1].y1, s[2].y2, s[2].y1, s[3].y2, s[3].y1 };
         }
     }
 

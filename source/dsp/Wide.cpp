@@ -23,9 +23,10 @@ namespace dsp
 // overlap, and last a plain pass back to left and right.
 // What is constant over a chunk is hoisted: a delay that stands still reads
 // with one set of cubic weights in plain runs, settled controls are filled
-// once. All transcendental work is in prepare(), set() and the 16-sample
-// updates (phaser coefficients, low-cut glide, SAFE's solve); a chunk's
-// phaser updates are worked out together, step by step across them.
+// once and kept for the chunks after while they stand. All transcendental
+// work is in prepare(), set() and the 16-sample updates (phaser
+// coefficients, low-cut glide, SAFE's solve); a chunk's phaser updates are
+// worked out together, step by step across them.
 // Independent filters that step together run side by side in float vectors
 // (Lanes.h): the phaser's twelve sections (PhaserSections: four lanes, eight
 // with AVX2, sixteen with AVX-512), the four chorus taps, the spread's mid
@@ -146,6 +147,23 @@ void Wide::resetStates (bool keepDelayLines) noexcept
     widthWasZero = controlRamps.width().target <= 0.0f;
     restartMode();
 }
+
+namespace
+{
+// Mid and side of count samples, into the chunk's arrays and the delay lines.
+QD_INLINE void toMidSide (const float* __restrict inL, const float* __restrict inR, float* __restrict u,
+                          float* __restrict v, float (*__restrict vu)[2], float* __restrict mid, float* __restrict side,
+                          int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float m = (inL[i] + inR[i]) * 0.5f;
+        const float s = (inL[i] - inR[i]) * 0.5f;
+        u[i] = mid[i] = vu[i][1] = m;
+        v[i] = side[i] = vu[i][0] = s;
+    }
+}
+} // namespace
 
 // The chunk's stages are built for each instruction set from WideChunkRun.inc.
 #define QD_RUN_FILE "dsp/WideChunkRun.inc"

@@ -21,6 +21,7 @@
 // accessors below (read-only, but for the crossfade's step).
 
 #include "dsp/ChorusStage.h"
+#include "dsp/Chunk.h"
 #include "dsp/ControlBlock.h"
 #include "dsp/ControlRamps.h"
 #include "dsp/DelayLine.h"
@@ -36,6 +37,9 @@
 #include "dsp/Tilt.h"
 #include "dsp/WideMode.h"
 #include "dsp/WideParams.h"
+
+#include <bit>
+#include <cstdint>
 
 namespace quillow
 {
@@ -121,6 +125,29 @@ private:
     // any read, which is exact as long as no read reaches back to the slots
     // written ahead (prepare() sizes it from the longest delay any mode reads).
     int chunkLimit = controlBlock;
+
+    // The stages' common data, kept from chunk to chunk.
+    Chunk chunk;
+
+    // What a steady chunk filled the control arrays with, over the whole
+    // control block: the next steady chunk with the same values finds them
+    // in place.
+    struct SteadyControls
+    {
+        float M, B, F, lows, highs, C, mono;
+
+        // Value by value from registers: a memcmp would store them first and
+        // then load them wider, which waits for the stores.
+        bool sameBits (const SteadyControls& o) const noexcept
+        {
+            const auto differ = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) ^ std::bit_cast<std::uint32_t> (b); };
+            return (differ (M, o.M) | differ (B, o.B) | differ (F, o.F) | differ (lows, o.lows) | differ (highs, o.highs)
+                    | differ (C, o.C) | differ (mono, o.mono))
+                   == 0;
+        }
+    };
+    SteadyControls filledWith {};
+    bool steadyFilled = false;
 
     void resetStates (bool keepDelayLines) noexcept;
     void clearModeStates() noexcept;

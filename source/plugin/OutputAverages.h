@@ -46,15 +46,14 @@ struct OutputAverages
 
     void clear() noexcept { avgLR = avgLL = avgRR = 0.0f; }
 
-    // Too little signal to judge reads as fully correlated. Non-finite
-    // averages are dropped here so one bad block cannot stick.
-    float correlation() noexcept
+    // The product of the L*L and R*R averages, which with avgLR makes the
+    // correlation. Non-finite averages are dropped here so one bad block
+    // cannot stick.
+    float power() noexcept
     {
         if (! std::isfinite (avgLL + avgRR))
             clear();
-
-        const float power = avgLL * avgRR;
-        return power > 1.0e-12f ? avgLR / std::sqrt (power) : 1.0f;
+        return avgLL * avgRR;
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "model/ParameterIds.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/PluginEditor.h"
+#include "plugin/ScopedDenormalsOff.h"
 
 #include <cmath>
 
@@ -12,6 +13,15 @@ namespace
 constexpr double rampSeconds = 0.02;
 // How much audio may pass between two readings of the clock for the meters.
 constexpr double stampSeconds = 0.01;
+
+// A target that stands still, the common case, skips the smoother's own
+// test, which is approximate and so a few dozen instructions a block; any
+// other value goes to the smoother as before.
+void followTarget (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& smoothed, float target) noexcept
+{
+    if (! juce::exactlyEqual (target, smoothed.getTargetValue()))
+        smoothed.setTargetValue (target);
+}
 
 float stepTowards (float value, float target, float step) noexcept
 {
@@ -145,7 +155,7 @@ bool QuillowProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedDenormalsOff denormalsOff;
 
     if (bypassed)
     {
@@ -168,7 +178,7 @@ void QuillowProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
 void QuillowProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedDenormalsOff denormalsOff;
 
     if (freshStart)
     {
@@ -226,8 +236,8 @@ void QuillowProcessor::render (juce::AudioBuffer<float>& buffer, float targetWet
 
         // Every parameter, mix and output included, is read per sub-block.
         followParameters();
-        mixSmoothed.setTargetValue (raw.mix->load (std::memory_order_relaxed));
-        gainSmoothed.setTargetValue (outputGain());
+        followTarget (mixSmoothed, raw.mix->load (std::memory_order_relaxed));
+        followTarget (gainSmoothed, outputGain());
 
         wide.process (blockLeft, blockRight, processedLeft.data(), processedRight.data(), count);
         dsp::outputPass::Sums sums;
@@ -316,7 +326,8 @@ void QuillowProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept
 //==============================================================================
 void QuillowProcessor::publishMeters (float blockPeak, int numSamples) noexcept
 {
-    outputMeters.publish (blockPeak, outputAverages.correlation());
+    const float power = outputAverages.power();
+    outputMeters.publish (blockPeak, outputAverages.avgLR, power);
     stamp (numSamples);
 }
 

@@ -68,6 +68,19 @@ void makeInput (double sr, std::vector<float>& l, std::vector<float>& r)
     }
 }
 
+// DOUBLE standing still for seconds, MONO SAFE switching every second: its
+// random LFOs wrap inside chunks, not only where the mode restarts them.
+dsp::WideParams doublerAt (std::size_t t)
+{
+    dsp::WideParams p;
+    p.mode = dsp::WideMode::doubler;
+    p.wide = 0.8f;
+    p.monoBass = 120.0f;
+    p.monoSafe = (t / 48000) % 2 == 0;
+    p.tilt = 0.3f;
+    return p;
+}
+
 // One chorus type held from the start, everything else still: the LFOs
 // run long enough to wrap.
 dsp::WideParams chorusOnly (int type)
@@ -214,4 +227,12 @@ TEST (WideReference, Avx2BuildMatchesThePlainTranscriptionBitForBit)
 TEST (WideReference, Avx512PhaserMatchesThePlainTranscriptionBitForBit)
 {
     compareEverywhere (dsp::Isa::avx512);
+}
+
+TEST (WideReference, DoublerMatchesAcrossItsLfoWraps)
+{
+    for (const auto isa : { dsp::Isa::sse2, dsp::Isa::avx2 })
+        if (isa <= dsp::widestIsa())
+            for (int hostBlock : { 16, 37, 64 })
+                compare ({ 48000.0, hostBlock, isa, doublerAt, false }, 4.0);
 }

@@ -147,7 +147,7 @@ TEST (Meters, ReadingsGoStaleWhenTheHostStopsCalling)
 TEST (Meters, StalenessSurvivesTheCounterWrappingAround)
 {
     OutputMeters meters;
-    meters.publish (0.5f, 0.2f);
+    meters.publish (0.5f, 0.2f, 1.0f);
     meters.stamp (0xffffff00u);
     for (const std::uint32_t nowMs : { 0x10u, 0xfffffff0u })
         EXPECT_EQ (meters.read (nowMs).peak, 0.5f) << nowMs;

@@ -16,7 +16,7 @@ public:
 
     void publish (float peak, float correlation, std::uint32_t stampMs)
     {
-        meters.publish (peak, correlation);
+        meters.publish (peak, correlation, 1.0f);
         meters.stamp (stampMs);
         standingIn = true;
     }
