@@ -281,9 +281,11 @@ F16 flush (F16 x) noexcept
 // the idle lanes, always 0, are left out of the test. The run takes kLast
 // steps more than it has samples; in the first and last kLast, the sections
 // without a sample keep their states.
-void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept
+namespace
 {
-    constexpr int kSkew = 2; // one sample behind, each step would wait for the one before
+template <int kSkew>
+void skewedSections (const PhaserRun& run, float* P, float* Q) noexcept
+{
     constexpr int kLast = 5 * kSkew;
     static_assert (kLast < 16, "updates 16 samples apart reach one section per step");
     const int n = run.n;
@@ -381,6 +383,17 @@ void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept
             fourLaneState (run.ic1, s, ch) = ic1[2 * s + ch];
             fourLaneState (run.ic2, s, ch) = ic2[2 * s + ch];
         }
+}
+
+} // namespace
+
+// One sample behind, each step would wait for the one before: two behind,
+// the steps follow the sections' own recursions, but the run takes twice
+// the steps more than it has samples, which costs more on short runs.
+void phaserSectionsWidest (const PhaserRun& run, float* P, float* Q) noexcept
+{
+    constexpr int kShortRun = 16;
+    (run.n <= kShortRun ? skewedSections<1> : skewedSections<2>) (run, P, Q);
 }
 
 QD_END_ISA

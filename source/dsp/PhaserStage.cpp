@@ -4,7 +4,9 @@
 #include "dsp/Svf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace quillow
 {
@@ -20,6 +22,9 @@ constexpr float kDamping = 1.6666666f;
 
 void PhaserStage::prepare (double newSampleRate) noexcept
 {
+    // The samples so far moved the phase at the old rate.
+    phase = advancePhase (phase, 0.18f * invSampleRate, phaseBehind);
+    phaseBehind = 0;
     sampleRate = newSampleRate;
     invSampleRate = (float) (1.0 / newSampleRate);
 }
@@ -29,7 +34,36 @@ void PhaserStage::clear() noexcept
     for (auto* states : { ic1, ic2 })
         std::fill (&states[0][0], &states[0][0] + 12, 0.0f);
     phase = 0.0f;
+    phaseBehind = 0;
     counter = 0;
+}
+
+// Within one octave [2^e, 2^(e+1)) below 1 the floats lie u apart, so each
+// step adds inc rounded to a multiple of u: the same amount d every step,
+// unless inc lies exactly halfway between two multiples (then the rounding
+// goes by the phase's last bit). Where every step stays in the octave, the
+// sum of the steps is phase + samples * d, exactly.
+float PhaserStage::advancePhase (float phase, float inc, int samples) noexcept
+{
+    constexpr int kStepsWorthSkipping = 4; // fewer take no longer one by one
+    if (samples >= kStepsWorthSkipping && phase > 0.0f)
+    {
+        const float d = (phase + inc) - phase;
+        const uint32_t exponent = std::bit_cast<uint32_t> (phase) & 0x7f800000u;
+        const float top = std::bit_cast<float> (exponent + 0x00800000u);
+        const float u = std::bit_cast<float> (exponent - (23u << 23));
+        const float last = phase + (float) samples * d;
+        const bool tie = std::bit_cast<uint32_t> (2.0f * std::fabs (inc - d)) == std::bit_cast<uint32_t> (u);
+        if (d > 0.0f && last < top && ! tie)
+            return last;
+    }
+    for (int i = 0; i < samples; ++i)
+    {
+        phase += inc;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+    }
+    return phase;
 }
 
 // Each step runs across all the updates before the next: they are

@@ -24,6 +24,11 @@ public:
     template <Isa>
     void run (Chunk&, int begin, int end, bool sixteenLanes) noexcept;
 
+    // The sweep's phase after `samples` steps from phase, each adding inc and
+    // taking 1 off from 1 on: the value those steps give one by one, in fewer
+    // dependent operations where they stay within one octave.
+    static float advancePhase (float phase, float inc, int samples) noexcept;
+
     // Samples until the next coefficient update.
     int updateCountdown() const noexcept { return counter; }
 
@@ -43,6 +48,7 @@ private:
     alignas (16) float a1[4] = {}, a2[4] = {}, a3[4] = {}, m1[4] = {};
     alignas (16) float ic1[3][4] = {}, ic2[3][4] = {};
     float phase = 0;
+    int phaseBehind = 0; // samples since phase, which the next update adds
     int counter = 0;
     double sampleRate = 44100.0;
     float invSampleRate = 1.0f / 44100.0f;
