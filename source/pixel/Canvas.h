@@ -44,7 +44,7 @@ public:
         wholeFrame
     };
 
-    explicit Canvas (Repaint repaint = Repaint::changedTiles) : repaint (repaint) {}
+    explicit Canvas (Repaint howToRepaint = Repaint::changedTiles) : repaint (howToRepaint) {}
 
     // Frame cycle: begin(s), drawing, end(), replay(result of end()).
     void begin (int pixelScale);
