@@ -24,7 +24,7 @@ constexpr int kCutLag = 2;
 
 // The low cut's first section runs this many samples behind the rest of the
 // loop: fed at once, each step would wait for the filters that make its input.
-constexpr int kCutBehind = 2;
+constexpr int kCutBehind = 4;
 
 // Whether a is +-0 on every sample of the chunk.
 template <bool TiltHere, bool AddMid>
