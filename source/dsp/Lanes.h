@@ -62,5 +62,16 @@ inline F4 flushRarely (F4 x) noexcept
     const I4 small = (std::bit_cast<I4> (x) & 0x7fffffff) < 0x1e3ce508;
     return __builtin_expect (anyLane (small), 0) ? flush (x) : x;
 }
+
+// |x| < 1e-20f exactly where the bits less the sign are below this.
+inline constexpr int32_t smallBits = 0x1e3ce508;
+
+// The same, testing lane k only for bits below limit[k] (smallBits as in
+// flush, 0 to leave the lane out); when one is small, every lane is flushed.
+inline F4 flushRarely (F4 x, I4 limit) noexcept
+{
+    const I4 small = (std::bit_cast<I4> (x) & 0x7fffffff) < limit;
+    return __builtin_expect (anyLane (small), 0) ? flush (x) : x;
+}
 } // namespace dsp::lanes
 } // namespace quillow

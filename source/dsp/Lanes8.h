@@ -38,6 +38,15 @@ inline bool anySmall (F8 x) noexcept
 // chain of a state that feeds back into itself.
 inline F8 flushRarely (F8 x) noexcept { return __builtin_expect (anySmall (x), 0) ? flush (x) : x; }
 
+// The same, testing lane k only for |x| < limit[k] (1e-20f as in flush, 0 to
+// leave the lane out); when one is small, every lane is flushed.
+inline F8 flushRarely (F8 x, F8 limit) noexcept
+{
+    const F8 magnitude = __builtin_bit_cast(F8, __builtin_bit_cast(I8, x) & 0x7fffffff);
+    const I8 small = magnitude < limit;
+    return __builtin_expect (__builtin_ia32_movmskps256 (__builtin_bit_cast(F8, small)) != 0, 0) ? flush (x) : x;
+}
+
 // All bits set in lanes 2k and 2k + 1, for steps that run pairs of lanes.
 inline I8 pairLanes (int k) noexcept
 {

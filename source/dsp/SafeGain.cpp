@@ -22,22 +22,5 @@ void SafeGain::reset() noexcept
     gain = 1.0f;
     counter = 0;
 }
-
-float SafeGain::solve() const noexcept
-{
-    if (! enabled || energy[Ess] < 1e-12f)
-        return 1.0f;
-    const float q = energy[Euu] - energy[Evv];
-    const float d = energy[Evs] - energy[Eua];
-    const float e = energy[Ess] - energy[Eaa];
-    if (q >= 2.0f * d + e)
-        return 1.0f;
-    if (std::fabs (e) < 1e-12f)
-        return d > 0.0f ? std::clamp (q * 0.5f / d, 0.0f, 1.0f) : 1.0f;
-    const float disc = d * d + q * e;
-    if (disc <= 0.0f)
-        return 0.0f;
-    return std::clamp ((std::sqrt (disc) - d) / e, 0.0f, 1.0f);
-}
 } // namespace dsp
 } // namespace quillow

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "dsp/SampleMath.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace quillow
 {
 namespace dsp
@@ -27,8 +32,24 @@ public:
     void reset() noexcept;
     void setEnabled (bool on) noexcept { enabled = on; }
 
-    // The target gain for the averages as they are now.
-    float solve() const noexcept;
+    // The target gain for the averages as they are now. Inline, so that the
+    // loop that runs the averages keeps its states in registers across it.
+    QD_INLINE float solve() const noexcept
+    {
+        if (! enabled || energy[Ess] < 1e-12f)
+            return 1.0f;
+        const float q = energy[Euu] - energy[Evv];
+        const float d = energy[Evs] - energy[Eua];
+        const float e = energy[Ess] - energy[Eaa];
+        if (q >= 2.0f * d + e)
+            return 1.0f;
+        if (std::fabs (e) < 1e-12f)
+            return d > 0.0f ? std::clamp (q * 0.5f / d, 0.0f, 1.0f) : 1.0f;
+        const float disc = d * d + q * e;
+        if (disc <= 0.0f)
+            return 0.0f;
+        return std::clamp ((std::sqrt (disc) - d) / e, 0.0f, 1.0f);
+    }
 
     // The averages' coefficient, and the gain's from g towards a target.
     float averageCoefficient() const noexcept { return energyCoef; }
