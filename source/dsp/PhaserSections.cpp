@@ -3,6 +3,7 @@
 #include "dsp/Lanes8.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
@@ -305,7 +306,8 @@ void skewedSections (const PhaserRun& run, float* P, float* Q) noexcept
     constexpr int kIdle = 1 << 20;
     const I16 lag = { 0, 0, kSkew, kSkew, 2 * kSkew, 2 * kSkew, 3 * kSkew, 3 * kSkew,
                       4 * kSkew, 4 * kSkew, 5 * kSkew, 5 * kSkew, kIdle, kIdle, kIdle, kIdle };
-    int8_t switchTo[kChunk + kLast], switchSection[kChunk + kLast];
+    constexpr auto kSteps = (std::size_t) (kChunk + kLast);
+    int8_t switchTo[kSteps], switchSection[kSteps];
     std::fill (switchTo, switchTo + n + kLast, int8_t (-1));
     for (int u = 0; u < run.numUpdates; ++u)
         for (int s = 0; s < 6; ++s)
@@ -314,7 +316,7 @@ void skewedSections (const PhaserRun& run, float* P, float* Q) noexcept
             switchSection[run.updates[u].at + s * kSkew] = (int8_t) s;
         }
 
-    F16 back[kSkew] = {};
+    F16 back[(std::size_t) kSkew] = {};
     const auto step = [&] (int j, auto masked) {
         constexpr bool Masked = decltype (masked)::value;
         if (__builtin_expect (switchTo[j] >= 0, 0))
