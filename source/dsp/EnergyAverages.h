@@ -72,7 +72,7 @@ struct EnergyAverages<Isa::avx2>
     EnergyAverages (const float* energy, bool noMid) noexcept
     {
         std::memcpy (&all, energy, sizeof all);
-        constexpr float small = 1e-20f;
+        const float small = lanes::smallLimit[0];
         const float mid = noMid && midEnergiesZero (energy) ? 0.0f : small;
         limit = lanes::F8 { small, small, small, mid, small, mid, small, mid };
     }

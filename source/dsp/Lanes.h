@@ -47,31 +47,27 @@ inline bool anyLane (I4 mask) noexcept
 #endif
 }
 
+// |x| < 1e-20f exactly where the bits less the sign are below this.
+inline constexpr int32_t smallBits = 0x1e3ce508;
+
 // Lane-wise |x| < 1e-20f -> 0, compared on the bits like the scalar flush.
 inline F4 flush (F4 x) noexcept
 {
     const auto bits = std::bit_cast<I4> (x);
-    const I4 small = (bits & 0x7fffffff) < 0x1e3ce508;
+    const I4 small = (bits & 0x7fffffff) < smallBits;
     return std::bit_cast<F4> (bits & ~small);
 }
 
 // flush (x) behind a branch that is almost never taken, so that it stays off
-// the latency chain of a state that feeds back into itself.
-inline F4 flushRarely (F4 x) noexcept
-{
-    const I4 small = (std::bit_cast<I4> (x) & 0x7fffffff) < 0x1e3ce508;
-    return __builtin_expect (anyLane (small), 0) ? flush (x) : x;
-}
-
-// |x| < 1e-20f exactly where the bits less the sign are below this.
-inline constexpr int32_t smallBits = 0x1e3ce508;
-
-// The same, testing lane k only for bits below limit[k] (smallBits as in
-// flush, 0 to leave the lane out); when one is small, every lane is flushed.
+// the latency chain of a state that feeds back into itself. Lane k is tested
+// for bits below limit[k] (smallBits as in flush, 0 to leave the lane out);
+// when one is small, every lane is flushed.
 inline F4 flushRarely (F4 x, I4 limit) noexcept
 {
     const I4 small = (std::bit_cast<I4> (x) & 0x7fffffff) < limit;
     return __builtin_expect (anyLane (small), 0) ? flush (x) : x;
 }
+
+inline F4 flushRarely (F4 x) noexcept { return flushRarely (x, I4 { smallBits, smallBits, smallBits, smallBits }); }
 } // namespace dsp::lanes
 } // namespace quillow

@@ -16,35 +16,33 @@ QD_BEGIN_ISA (avx2)
 using F8 = float __attribute__ ((vector_size (32)));
 using I8 = int32_t __attribute__ ((vector_size (32)));
 
-// Lane-wise |x| < 1e-20f, for floats the same test as flush (F4) makes on
+// The bound of flush's test, in every lane.
+inline constexpr F8 smallLimit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
+
+// Lane-wise |x| < limit, for floats the same test as flush (F4) makes on
 // the bits; a NaN is small in none.
-inline I8 smallLanes (F8 x) noexcept
+inline I8 smallLanes (F8 x, F8 limit = smallLimit) noexcept
 {
     const F8 magnitude = __builtin_bit_cast(F8, __builtin_bit_cast(I8, x) & 0x7fffffff);
-    const F8 limit = { 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f, 1e-20f };
     return magnitude < limit;
 }
 
 // Lane-wise |x| < 1e-20f -> 0.
 inline F8 flush (F8 x) noexcept { return smallLanes (x) ? F8 {} : x; }
 
-// Whether flush (x) would change any lane.
-inline bool anySmall (F8 x) noexcept
+// Whether any lane k holds |x| < limit[k].
+inline bool anySmall (F8 x, F8 limit = smallLimit) noexcept
 {
-    return __builtin_ia32_movmskps256 (__builtin_bit_cast(F8, smallLanes (x))) != 0;
+    return __builtin_ia32_movmskps256 (__builtin_bit_cast(F8, smallLanes (x, limit))) != 0;
 }
 
 // flush (x) behind a branch that is almost never taken, off the latency
-// chain of a state that feeds back into itself.
-inline F8 flushRarely (F8 x) noexcept { return __builtin_expect (anySmall (x), 0) ? flush (x) : x; }
-
-// The same, testing lane k only for |x| < limit[k] (1e-20f as in flush, 0 to
-// leave the lane out); when one is small, every lane is flushed.
-inline F8 flushRarely (F8 x, F8 limit) noexcept
+// chain of a state that feeds back into itself. Lane k is tested for
+// |x| < limit[k] (1e-20f as in flush, 0 to leave the lane out); when one is
+// small, every lane is flushed.
+inline F8 flushRarely (F8 x, F8 limit = smallLimit) noexcept
 {
-    const F8 magnitude = __builtin_bit_cast(F8, __builtin_bit_cast(I8, x) & 0x7fffffff);
-    const I8 small = magnitude < limit;
-    return __builtin_expect (__builtin_ia32_movmskps256 (__builtin_bit_cast(F8, small)) != 0, 0) ? flush (x) : x;
+    return __builtin_expect (anySmall (x, limit), 0) ? flush (x) : x;
 }
 
 // All bits set in lanes 2k and 2k + 1, for steps that run pairs of lanes.
