@@ -23,7 +23,7 @@ namespace dsp
 // taken, so the flush stays off the recursive states' latency chains.
 QD_INLINE float flush (float x) noexcept
 {
-    if (QD_UNLIKELY ((std::bit_cast<uint32_t> (x) & 0x7fffffffu) < 0x1e3ce508u))
+    if (QD_UNLIKELY ((std::bit_cast<uint32_t> (x) & 0x7fffffffu) < (uint32_t) lanes::smallBits))
         return 0.0f;
     return x;
 }
