@@ -1,5 +1,6 @@
 #include "dsp/DoublerStage.h"
 #include "dsp/DelayReads.h"
+#include "dsp/PhaseSteps.h"
 #include "dsp/SumAndDifference.h"
 
 #include <algorithm>

@@ -1,12 +1,11 @@
 #include "dsp/PhaserStage.h"
+#include "dsp/PhaseSteps.h"
 #include "dsp/PhaserSections.h"
 #include "dsp/SumAndDifference.h"
 #include "dsp/Svf.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace quillow
 {
@@ -38,25 +37,12 @@ void PhaserStage::clear() noexcept
     counter = 0;
 }
 
-// Within one octave [2^e, 2^(e+1)) below 1 the floats lie u apart, so each
-// step adds inc rounded to a multiple of u: the same amount d every step,
-// unless inc lies exactly halfway between two multiples (then the rounding
-// goes by the phase's last bit). Where every step stays in the octave, the
-// sum of the steps is phase + samples * d, exactly.
 float PhaserStage::advancePhase (float phase, float inc, int samples) noexcept
 {
     constexpr int kStepsWorthSkipping = 4; // fewer take no longer one by one
-    if (samples >= kStepsWorthSkipping && phase > 0.0f)
-    {
-        const float d = (phase + inc) - phase;
-        const uint32_t exponent = std::bit_cast<uint32_t> (phase) & 0x7f800000u;
-        const float top = std::bit_cast<float> (exponent + 0x00800000u);
-        const float u = std::bit_cast<float> (exponent - (23u << 23));
-        const float last = phase + (float) samples * d;
-        const bool tie = std::bit_cast<uint32_t> (2.0f * std::fabs (inc - d)) == std::bit_cast<uint32_t> (u);
-        if (d > 0.0f && last < top && ! tie)
-            return last;
-    }
+    if (samples >= kStepsWorthSkipping)
+        if (const float d = evenPhaseStep (phase, inc, samples); d > 0.0f)
+            return phase + (float) samples * d;
     for (int i = 0; i < samples; ++i)
     {
         phase += inc;
