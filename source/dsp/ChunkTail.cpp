@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <type_traits>
 
-#pragma GCC diagnostic ignored "-Wfloat-equal" // the gain reaching its target is tested exactly on purpose
-
 namespace quillow
 {
 namespace dsp
