@@ -1,6 +1,7 @@
 #include "dsp/PhaserStage.h"
 #include "dsp/PhaseSteps.h"
 #include "dsp/PhaserSections.h"
+#include "dsp/RoundedTangent.h"
 #include "dsp/SumAndDifference.h"
 #include "dsp/Svf.h"
 
@@ -58,6 +59,7 @@ void PhaserStage::coefficientsAt (const float* phases, PhaserUpdate* updates, in
 {
     using lanes::F4;
     float f[maxUpdates][2], g[maxUpdates][2];
+    double tangentArguments[maxUpdates][2] = {};
     for (int u = 0; u < count; ++u)
     {
         const float o = std::sin (kTwoPiF * phases[u]);
@@ -66,7 +68,9 @@ void PhaserStage::coefficientsAt (const float* phases, PhaserUpdate* updates, in
     }
     for (int u = 0; u < count; ++u)
         for (int chain = 0; chain < 2; ++chain)
-            g[u][chain] = Svf::gFor (f[u][chain], sampleRate);
+            tangentArguments[u][chain] = Svf::tangentArgument (f[u][chain], sampleRate);
+    // Svf::gFor's values, both chains' at once.
+    roundedTangents (&tangentArguments[0][0], &g[0][0], 2 * count);
     for (int u = 0; u < count; ++u)
     {
         Svf c[2];

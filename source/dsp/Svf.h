@@ -23,14 +23,17 @@ struct Svf
     float ic1eq = 0, ic2eq = 0;
     void clear() noexcept { ic1eq = ic2eq = 0.0f; }
 
-    // g for the corner f: clamped to [5, 0.49 sr], the tangent in double.
-    static float gFor (float f, double sampleRate) noexcept
+    // The tangent's argument for the corner f, clamped to [5, 0.49 sr].
+    static double tangentArgument (float f, double sampleRate) noexcept
     {
         constexpr double kPi = 3.14159265358979323846;
         const float hi = (float) (0.49 * sampleRate);
         const float fc = std::min (std::max (f, 5.0f), hi);
-        return (float) std::tan (kPi * (double) fc / sampleRate);
+        return kPi * (double) fc / sampleRate;
     }
+
+    // g for the corner f: the tangent in double.
+    static float gFor (float f, double sampleRate) noexcept { return (float) std::tan (tangentArgument (f, sampleRate)); }
 
     void setCoefficientsForG (int newType, float newG, float newK) noexcept
     {
