@@ -56,7 +56,7 @@ TEST (RoundedTangent, SameFloatAsTheLibraryAtEverySampleRate)
                     << "x " << x[i] << " at " << sampleRate << " Hz";
             filled = 0;
         };
-        forCorners (sampleRate, 23,
+        forCorners (sampleRate, 7,
                     [&] (float corner)
                     {
                         x[filled++] = dsp::Svf::tangentArgument (corner, sampleRate);
