@@ -69,7 +69,8 @@ void PhaserStage::coefficientsAt (const float* phases, PhaserUpdate* updates, in
     for (int u = 0; u < count; ++u)
         for (int chain = 0; chain < 2; ++chain)
             tangentArguments[u][chain] = Svf::tangentArgument (f[u][chain], sampleRate);
-    // Svf::gFor's values, both chains' at once.
+    // Svf::gFor's values, both chains' at once; the rows past count are
+    // zeros, which the tangents take in whole fours.
     roundedTangents (&tangentArguments[0][0], &g[0][0], 2 * count);
     for (int u = 0; u < count; ++u)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace quillow
 {
 namespace dsp
@@ -10,11 +12,14 @@ namespace dsp
 // the same float, so do the true tangent and the library's double (within
 // an ulp of it); elsewhere, rarely, the library's tangent is taken.
 
-// Four tangents from the polynomials, written to out; returns the lanes
-// (bit k for lane k) whose float they cannot vouch for.
-unsigned polynomialTangents (const double* x, float* out) noexcept;
+// Both take count rounded up to a whole number of fours: x and out have
+// room for that many, the lanes past count holding any argument in range or 0.
 
-// (float) std::tan (x[i]) for count arguments, exactly.
+// The tangents from the polynomials, written to out; returns the lanes (bit
+// i for x[i], count at most 32) whose float they cannot vouch for.
+uint32_t polynomialTangents (const double* x, float* out, int count) noexcept;
+
+// (float) std::tan (x[i]), exactly.
 void roundedTangents (const double* x, float* out, int count) noexcept;
 } // namespace dsp
 } // namespace quillow

@@ -45,10 +45,9 @@ TEST (RoundedTangent, SameFloatAsTheLibraryAtEverySampleRate)
     constexpr int batch = 12;
     for (double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        double x[batch];
+        double x[batch] = {};
         int filled = 0;
-        const auto check = [&]
-        {
+        const auto check = [&] {
             float tangents[batch];
             dsp::roundedTangents (x, tangents, filled);
             for (int i = 0; i < filled; ++i)
@@ -57,8 +56,7 @@ TEST (RoundedTangent, SameFloatAsTheLibraryAtEverySampleRate)
             filled = 0;
         };
         forCorners (sampleRate, 7,
-                    [&] (float corner)
-                    {
+                    [&] (float corner) {
                         x[filled++] = dsp::Svf::tangentArgument (corner, sampleRate);
                         if (filled == batch)
                             check();
@@ -86,7 +84,7 @@ TEST (RoundedTangent, TakesTheLibrarysNearARoundingEdge)
         double x[4] = { 0.1, 0.5, 1.0, 1.5 };
         x[lane] = nearEdge;
         float tangents[4];
-        EXPECT_EQ (dsp::polynomialTangents (x, tangents) & (1u << lane), 1u << lane) << "lane " << lane;
+        EXPECT_EQ (dsp::polynomialTangents (x, tangents, 4) & (1u << lane), 1u << lane) << "lane " << lane;
         dsp::roundedTangents (x, tangents, 4);
         EXPECT_EQ (std::bit_cast<uint32_t> (tangents[lane]), std::bit_cast<uint32_t> ((float) std::tan (nearEdge)));
     }
