@@ -1,5 +1,4 @@
 #include "dsp/RoundedTangent.h"
-#include "dsp/InstructionSet.h"
 #include "dsp/Lanes.h"
 
 #include <bit>
@@ -34,15 +33,24 @@ uint32_t polynomialTangentsFor (const double* x, float* out, int count) noexcept
 
 #define QD_RUN_FILE "dsp/RoundedTangentLanes.inc"
 #include "dsp/BuildForEachIsa.inc"
-
-const auto polynomialTangentsHere = widestIsa() >= Isa::avx2 ? polynomialTangentsFor<Isa::avx2> : polynomialTangentsFor<Isa::sse2>;
 } // namespace
 
-uint32_t polynomialTangents (const double* x, float* out, int count) noexcept { return polynomialTangentsHere (x, out, count); }
-
-void roundedTangents (const double* x, float* out, int count) noexcept
+uint32_t polynomialTangents (const double* x, float* out, int count, Isa isa) noexcept
 {
-    for (uint32_t unsure = polynomialTangents (x, out, count); unsure != 0; unsure &= unsure - 1)
+    return isa >= Isa::avx2 ? polynomialTangentsFor<Isa::avx2> (x, out, count) : polynomialTangentsFor<Isa::sse2> (x, out, count);
+}
+
+void roundedTangents (const double* x, float* out, int count, Isa isa) noexcept
+{
+    // The polynomials' chain takes longer than two library calls side by
+    // side: they pay from three tangents on.
+    if (count <= 2)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = (float) std::tan (x[i]);
+        return;
+    }
+    for (uint32_t unsure = polynomialTangents (x, out, count, isa); unsure != 0; unsure &= unsure - 1)
     {
         const int lane = std::countr_zero (unsure);
         out[lane] = (float) std::tan (x[lane]);

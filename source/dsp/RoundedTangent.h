@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/InstructionSet.h"
+
 #include <cstdint>
 
 namespace quillow
@@ -17,9 +19,9 @@ namespace dsp
 
 // The tangents from the polynomials, written to out; returns the lanes (bit
 // i for x[i], count at most 32) whose float they cannot vouch for.
-uint32_t polynomialTangents (const double* x, float* out, int count) noexcept;
+uint32_t polynomialTangents (const double* x, float* out, int count, Isa isa = widestIsa()) noexcept;
 
 // (float) std::tan (x[i]), exactly.
-void roundedTangents (const double* x, float* out, int count) noexcept;
+void roundedTangents (const double* x, float* out, int count, Isa isa = widestIsa()) noexcept;
 } // namespace dsp
 } // namespace quillow

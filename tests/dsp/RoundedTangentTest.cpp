@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 using namespace quillow;
 
@@ -35,6 +36,16 @@ double distanceToMidpoint (double x)
     const double down = 0.5 * ((double) rounded + (double) std::nextafter (rounded, 0.0f));
     return std::min (std::fabs (t - up), std::fabs (t - down)) / t;
 }
+
+// The polynomials' two builds, where this processor runs them.
+std::vector<dsp::Isa> polynomialBuilds()
+{
+    std::vector<dsp::Isa> builds;
+    for (auto isa : { dsp::Isa::sse2, dsp::Isa::avx2 })
+        if (isa <= dsp::widestIsa())
+            builds.push_back (isa);
+    return builds;
+}
 } // namespace
 
 // A dense sweep: the stride is odd, so every last bit of the mantissa comes
@@ -43,26 +54,27 @@ double distanceToMidpoint (double x)
 TEST (RoundedTangent, SameFloatAsTheLibraryAtEverySampleRate)
 {
     constexpr int batch = 12;
-    for (double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-    {
-        double x[batch] = {};
-        int filled = 0;
-        const auto check = [&] {
-            float tangents[batch];
-            dsp::roundedTangents (x, tangents, filled);
-            for (int i = 0; i < filled; ++i)
-                ASSERT_EQ (std::bit_cast<uint32_t> (tangents[i]), std::bit_cast<uint32_t> ((float) std::tan (x[i])))
-                    << "x " << x[i] << " at " << sampleRate << " Hz";
-            filled = 0;
-        };
-        forCorners (sampleRate, 7,
-                    [&] (float corner) {
-                        x[filled++] = dsp::Svf::tangentArgument (corner, sampleRate);
-                        if (filled == batch)
-                            check();
-                    });
-        check();
-    }
+    for (auto isa : polynomialBuilds())
+        for (double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        {
+            double x[batch] = {};
+            int filled = 0;
+            const auto check = [&] {
+                float tangents[batch];
+                dsp::roundedTangents (x, tangents, filled, isa);
+                for (int i = 0; i < filled; ++i)
+                    ASSERT_EQ (std::bit_cast<uint32_t> (tangents[i]), std::bit_cast<uint32_t> ((float) std::tan (x[i])))
+                        << "x " << x[i] << " at " << sampleRate << " Hz, instruction set " << (int) isa;
+                filled = 0;
+            };
+            forCorners (sampleRate, 7,
+                        [&] (float corner) {
+                            x[filled++] = dsp::Svf::tangentArgument (corner, sampleRate);
+                            if (filled == batch)
+                                check();
+                        });
+            check();
+        }
 }
 
 // Where the library's double lies a hair from a float's rounding edge the
@@ -79,13 +91,14 @@ TEST (RoundedTangent, TakesTheLibrarysNearARoundingEdge)
     ASSERT_TRUE (found) << "no tangent that near a rounding edge";
     const double nearEdge = *found;
 
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        double x[4] = { 0.1, 0.5, 1.0, 1.5 };
-        x[lane] = nearEdge;
-        float tangents[4];
-        EXPECT_EQ (dsp::polynomialTangents (x, tangents, 4) & (1u << lane), 1u << lane) << "lane " << lane;
-        dsp::roundedTangents (x, tangents, 4);
-        EXPECT_EQ (std::bit_cast<uint32_t> (tangents[lane]), std::bit_cast<uint32_t> ((float) std::tan (nearEdge)));
-    }
+    for (auto isa : polynomialBuilds())
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            double x[4] = { 0.1, 0.5, 1.0, 1.5 };
+            x[lane] = nearEdge;
+            float tangents[4];
+            EXPECT_EQ (dsp::polynomialTangents (x, tangents, 4, isa) & (1u << lane), 1u << lane) << "lane " << lane;
+            dsp::roundedTangents (x, tangents, 4, isa);
+            EXPECT_EQ (std::bit_cast<uint32_t> (tangents[lane]), std::bit_cast<uint32_t> ((float) std::tan (nearEdge)));
+        }
 }
