@@ -59,19 +59,27 @@ void PhaserStage::coefficientsAt (const float* phases, PhaserUpdate* updates, in
 {
     using lanes::F4;
     float f[maxUpdates][2], g[maxUpdates][2];
-    double tangentArguments[maxUpdates][2] = {};
     for (int u = 0; u < count; ++u)
     {
         const float o = std::sin (kTwoPiF * phases[u]);
         f[u][0] = kBaseHz * std::exp2 (2.0f + 2.0f * o);
         f[u][1] = kBaseHz * std::exp2 (2.0f - 2.0f * o);
     }
-    for (int u = 0; u < count; ++u)
+    // Svf::gFor's values. For one update the library's two calls side by
+    // side take less time than the polynomials' chain; for more, all the
+    // updates' tangents go at once (the rows past count are zeros, which the
+    // polynomials take in whole fours).
+    if (count == 1)
         for (int chain = 0; chain < 2; ++chain)
-            tangentArguments[u][chain] = Svf::tangentArgument (f[u][chain], sampleRate);
-    // Svf::gFor's values, both chains' at once; the rows past count are
-    // zeros, which the tangents take in whole fours.
-    roundedTangents (&tangentArguments[0][0], &g[0][0], 2 * count);
+            g[0][chain] = Svf::gFor (f[0][chain], sampleRate);
+    else
+    {
+        double tangentArguments[maxUpdates][2] = {};
+        for (int u = 0; u < count; ++u)
+            for (int chain = 0; chain < 2; ++chain)
+                tangentArguments[u][chain] = Svf::tangentArgument (f[u][chain], sampleRate);
+        roundedTangents (&tangentArguments[0][0], &g[0][0], 2 * count);
+    }
     for (int u = 0; u < count; ++u)
     {
         Svf c[2];

@@ -42,14 +42,6 @@ uint32_t polynomialTangents (const double* x, float* out, int count, Isa isa) no
 
 void roundedTangents (const double* x, float* out, int count, Isa isa) noexcept
 {
-    // The polynomials' chain takes longer than two library calls side by
-    // side: they pay from three tangents on.
-    if (count <= 2)
-    {
-        for (int i = 0; i < count; ++i)
-            out[i] = (float) std::tan (x[i]);
-        return;
-    }
     for (uint32_t unsure = polynomialTangents (x, out, count, isa); unsure != 0; unsure &= unsure - 1)
     {
         const int lane = std::countr_zero (unsure);
