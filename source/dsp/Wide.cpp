@@ -26,7 +26,10 @@ namespace dsp
 // once and kept for the chunks after while they stand. All transcendental
 // work is in prepare(), set() and the 16-sample updates (phaser
 // coefficients, low-cut glide, SAFE's solve); a chunk's phaser updates are
-// worked out together, step by step across them.
+// worked out together, step by step across them, their tangents four at a
+// time from polynomials (RoundedTangent.h), the library's only where the
+// float could come out otherwise. LFO phases that stay within one octave
+// over a run are multiples of one step, side by side (PhaseSteps.h).
 // Independent filters that step together run side by side in float vectors
 // (Lanes.h): the phaser's twelve sections (PhaserSections: four lanes, eight
 // with AVX2, sixteen with AVX-512), the four chorus taps, the spread's mid
