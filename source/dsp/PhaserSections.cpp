@@ -339,9 +339,10 @@ void skewedSections (const PhaserRun& run, float* P, float* Q) noexcept
             const I16 magnitude1 = __builtin_bit_cast(I16, next1) & 0x7fffffff;
             const I16 magnitude2 = __builtin_bit_cast(I16, next2) & 0x7fffffff;
             const I16 smaller = magnitude1 < magnitude2 ? magnitude1 : magnitude2;
-            const I16 small = (smaller | (lag == kIdle ? 0x7f000000 : 0)) < lanes::smallBits;
-            const __m512i smallMask = __builtin_bit_cast(__m512i, small);
-            if (__builtin_expect (_mm512_test_epi32_mask (smallMask, smallMask) != 0, 0))
+            constexpr __mmask16 kSections = 0x0fff; // the twelve lanes that run a section
+            const __mmask16 small = _mm512_mask_cmplt_epi32_mask (kSections, __builtin_bit_cast(__m512i, smaller),
+                                                                  _mm512_set1_epi32 (lanes::smallBits));
+            if (__builtin_expect (small != 0, 0))
             {
                 next1 = flush (next1);
                 next2 = flush (next2);
