@@ -18,14 +18,28 @@ work=$(mktemp -d)
 jackd_pid=""
 jalv_pid=""
 
+# A process that ignores its TERM for two seconds is killed outright, so
+# that a stuck server never holds the test until its time runs out.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 20); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
 cleanup() {
     exec 3>&- 2>/dev/null
-    [ -n "$jalv_pid" ] && kill "$jalv_pid" 2>/dev/null
-    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null
-    wait 2>/dev/null
+    [ -n "$jalv_pid" ] && stop "$jalv_pid"
+    [ -n "$jackd_pid" ] && stop "$jackd_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A jalv that has gone must not end the test with SIGPIPE on its command
+# pipe: its status and output are reported below.
+trap '' PIPE
 
 fail() {
     echo "FAILED: $1"
@@ -42,28 +56,28 @@ timeout 10 jack_wait -w >/dev/null 2>&1 || fail "the JACK server did not start"
 
 # jalv reads commands from stdin and quits when it closes: hold it open on fd 3.
 mkfifo "$work/commands"
-LV2_PATH="$(dirname "$bundle")" timeout 60 jalv -x -n "$client" "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
+LV2_PATH="$(dirname "$bundle")" timeout -k 5 60 jalv -x -n "$client" "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!
 exec 3>"$work/commands"
 
 for _ in $(seq 100); do
-    jack_lsp 2>/dev/null | grep -qx "$client:audio_out_2" && break
+    timeout 10 jack_lsp 2>/dev/null | grep -qx "$client:audio_out_2" && break
     kill -0 "$jalv_pid" 2>/dev/null || break
     sleep 0.1
 done
 for port in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
-    jack_lsp 2>/dev/null | grep -qx "$client:$port" || fail "jalv did not bring up $client:$port"
+    timeout 10 jack_lsp 2>/dev/null | grep -qx "$client:$port" || fail "jalv did not bring up $client:$port"
 done
 
-jack_connect system:capture_1 "$client:audio_in_1" || fail "could not connect the input"
-jack_connect system:capture_2 "$client:audio_in_2" || fail "could not connect the input"
-jack_connect "$client:audio_out_1" system:playback_1 || fail "could not connect the output"
-jack_connect "$client:audio_out_2" system:playback_2 || fail "could not connect the output"
+timeout 10 jack_connect system:capture_1 "$client:audio_in_1" || fail "could not connect the input"
+timeout 10 jack_connect system:capture_2 "$client:audio_in_2" || fail "could not connect the input"
+timeout 10 jack_connect "$client:audio_out_1" system:playback_1 || fail "could not connect the output"
+timeout 10 jack_connect "$client:audio_out_2" system:playback_2 || fail "could not connect the output"
 
 # About a second of processing in every path: modes, bypass and back.
 for command in "quillow_wide = 1" "quillow_monoSafe = 0" "quillow_wideMode = 0" "quillow_wideMode = 4" \
                "enabled = 0" "enabled = 1" "quillow_wideMode = 2" "controls"; do
-    echo "$command" >&3
+    echo "$command" >&3 2>/dev/null
     sleep 0.15
 done
 exec 3>&-
@@ -72,6 +86,7 @@ wait "$jalv_pid"
 status=$?
 jalv_pid=""
 
+[ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "jalv did not finish within 60 s"
 [ "$status" -eq 0 ] || fail "jalv ended with status $status"
 grep -q "Plugin: *$uri" "$work/jalv.log" || fail "jalv did not report the plug-in"
 grep -q "quillow_wideMode" "$work/jalv.log" || fail "jalv did not list the plug-in's parameters"
